@@ -1,0 +1,115 @@
+// Figures of the member dataset on a large database, one line each: "name value unit".
+//   orvia-bench <members.fdb>
+
+#include "app/AppConfig.h"
+#include "data/Tdm.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTextStream>
+
+#include <algorithm>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const QString kAllMembers = QStringLiteral("SELECT * FROM ISC ORDER BY COGN, NOME");
+
+double residentMb()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.value(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The same rows read by the plainest loop the driver allows.
+double bareQueryMs(Connection &conn, int *rows)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(conn.db());
+    q.setForwardOnly(true);
+    q.exec(kAllMembers);
+    const int columns = q.record().count();
+    int n = 0;
+    qint64 sink = 0;
+    while (q.next()) {
+        for (int c = 0; c < columns; ++c)
+            sink += q.value(c).isNull() ? 0 : 1;
+        ++n;
+    }
+    *rows = n;
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    return sink >= 0 ? ms : -1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 2) {
+        QTextStream(stderr) << "usage: orvia-bench <members.fdb>\n";
+        return 2;
+    }
+    Tdm data;
+    data.setMemberDatabase(QString::fromLocal8Bit(argv[1]));
+    data.Conn.connect();
+    QTextStream out(stdout);
+
+    // Memory first, before timing runs leave freed blocks around.
+    const double before = residentMb();
+    data.ISC.open(kAllMembers);
+    const double after = residentMb();
+    const int rows = data.ISC.recordCount();
+    data.ISC.close();
+
+    std::vector<double> datasetMs, bareMs;
+    for (int i = 0; i < 5; ++i) {
+        int bareRows = 0;
+        bareMs.push_back(bareQueryMs(data.Conn, &bareRows));
+        QElapsedTimer t;
+        t.start();
+        data.ISC.open(kAllMembers);
+        datasetMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (bareRows != data.ISC.recordCount()) {
+            QTextStream(stderr) << "row counts differ\n";
+            return 1;
+        }
+        data.ISC.close();
+    }
+
+    data.ISC.open(kAllMembers);
+    std::vector<double> filterMs;
+    int visible = 0;
+    for (int i = 0; i < 15; ++i) {
+        data.ISC.setFiltered(false);
+        QElapsedTimer t;
+        t.start();
+        data.ISC.setFilter(QStringLiteral("[COGN]='RO*' OR [COGN]='ro*'"));
+        data.ISC.setFiltered(true);
+        visible = data.ISC.recordCount();
+        filterMs.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+
+    out << "isc_rows " << rows << " rows\n";
+    out << "isc_open_ms " << median(datasetMs) << " ms\n";
+    out << "bare_query_ms " << median(bareMs) << " ms\n";
+    out << "isc_open_ratio " << QString::number(median(datasetMs) / median(bareMs), 'f', 3) << " ratio\n";
+    out << "filter_prefix_ms " << QString::number(median(filterMs), 'f', 2) << " ms\n";
+    out << "filter_prefix_rows " << visible << " rows\n";
+    out << "isc_rss_mb " << QString::number(after - before, 'f', 1) << " MB\n";
+    return 0;
+}

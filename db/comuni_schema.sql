@@ -1,0 +1,14 @@
+-- Municipality database of Orvia Nova: the cadastral codes used by the tax code.
+
+CREATE TABLE COM (
+  COMUNE   VARCHAR(36),
+  CODCOM   CHAR(4) NOT NULL,
+  PROV     CHAR(2),
+  CAP      CHAR(5),
+  PRETEL   VARCHAR(4),
+  NAZIONE  VARCHAR(36),
+  CONSTRAINT PK_COM PRIMARY KEY (CODCOM)
+);
+
+CREATE INDEX IDX_COM_COMUNE ON COM (COMUNE);
+COMMIT;

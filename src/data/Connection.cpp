@@ -1,0 +1,172 @@
+#include "data/Connection.h"
+
+#include "app/Dialogs.h"
+#include "app/SilentAbort.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+Connection::Connection(const QString &name, QObject *parent)
+    : QObject(parent), m_displayName(name),
+      m_name(name + QLatin1Char('#') + QString::number(quintptr(this), 16))
+{
+    QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_name);
+}
+
+Connection::~Connection()
+{
+    {
+        QSqlDatabase d = QSqlDatabase::database(m_name, false);
+        if (d.isOpen())
+            d.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+void Connection::setParams(const QString &database, const QString &user, const QString &password)
+{
+    m_database = database;
+    m_user = user;
+    m_password = password;
+}
+
+void Connection::clearParams()
+{
+    m_database.clear();
+    m_user.clear();
+    m_password.clear();
+}
+
+QSqlDatabase Connection::db() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+bool Connection::isConnected() const
+{
+    return db().isOpen();
+}
+
+void Connection::connect()
+{
+    if (m_database.isEmpty())
+        throw DbError(QStringLiteral("Connessione al database non configurata"), DbError::Kind::Other);
+    QSqlDatabase d = db();
+    if (d.isOpen())
+        return;
+    WaitCursor wait;
+    d.setDatabaseName(m_database);
+    d.setUserName(m_user);
+    d.setPassword(m_password);
+    d.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    if (!d.open()) {
+        const DbError e = DbError::fromSql(d.lastError(), QStringLiteral("la connessione"));
+        throw DbError(QStringLiteral("Impossibile aprire il database %1: %2").arg(m_database, e.message()), e.kind(), e.sqlCode());
+    }
+    m_offline = false;
+    m_inTransaction = false;
+    Q_EMIT connectedChanged(true);
+}
+
+void Connection::disconnect()
+{
+    Q_EMIT aboutToDisconnect();
+    QSqlDatabase d = db();
+    const bool wasOpen = d.isOpen();
+    if (wasOpen) {
+        if (m_inTransaction)
+            d.rollback();
+        d.close();
+    }
+    m_inTransaction = false;
+    m_offline = false;
+    if (wasOpen)
+        Q_EMIT connectedChanged(false);
+}
+
+void Connection::goOffline()
+{
+    QSqlDatabase d = db();
+    if (d.isOpen())
+        d.close();
+    m_inTransaction = false;
+    m_offline = true;
+    Q_EMIT connectedChanged(false);
+}
+
+void Connection::ensureConnected()
+{
+    if (isConnected())
+        return;
+    if (!m_connectOnDemand && !m_offline)
+        throw DbError(QStringLiteral("La connessione al database è chiusa"), DbError::Kind::Other);
+    connect();
+}
+
+void Connection::startTransaction()
+{
+    ensureConnected();
+    QSqlDatabase d = db();
+    if (!d.transaction())
+        throw DbError::fromSql(d.lastError(), QStringLiteral("l'avvio della transazione"));
+    m_inTransaction = true;
+}
+
+void Connection::commit()
+{
+    QSqlDatabase d = db();
+    m_inTransaction = false;
+    if (!d.commit())
+        throw DbError::fromSql(d.lastError(), QStringLiteral("la conferma della transazione"));
+}
+
+void Connection::rollback()
+{
+    QSqlDatabase d = db();
+    m_inTransaction = false;
+    if (d.isOpen())
+        d.rollback();
+}
+
+int Connection::execSql(const QString &sql, const QVariantMap &params)
+{
+    int affected = 0;
+    guarded([&] {
+        ensureConnected();
+        WaitCursor wait;
+        QSqlQuery q(db());
+        if (!q.prepare(sql))
+            throw DbError::fromSql(q.lastError(), sql);
+        for (auto it = params.begin(); it != params.end(); ++it)
+            q.bindValue(QLatin1Char(':') + it.key(), it.value());
+        if (!q.exec())
+            throw DbError::fromSql(q.lastError(), sql);
+        // The driver only counts rows for data statements (and complains about the rest).
+        static const QStringList counted{QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
+                                         QStringLiteral("MERGE")};
+        if (counted.contains(sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper()))
+            affected = q.numRowsAffected();
+    });
+    return affected;
+}
+
+void Connection::guarded(const std::function<void()> &op)
+{
+    for (;;) {
+        try {
+            op();
+            return;
+        } catch (const DbError &e) {
+            if (e.kind() != DbError::Kind::LostConnection || !onRecover || m_inTransaction)
+                throw;
+            if (onRecover(e) == RecoverAction::OfflineAbort) {
+                goOffline();
+                throw SilentAbort{};
+            }
+            goOffline();
+            connect();
+            if (onRestored)
+                onRestored();
+        }
+    }
+}

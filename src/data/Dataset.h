@@ -1,0 +1,210 @@
+#pragma once
+
+#include "data/Connection.h"
+#include "data/FieldDef.h"
+#include "data/RowCondition.h"
+#include "data/RowStore.h"
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
+#include <vector>
+
+// A query on a connection, holding every row of its result, with a current row,
+// a client-side row condition and ordering, and editing that writes each change
+// back to its table by key. Grids and bound edit boxes follow it as a table model
+// plus the currentRowChanged signal.
+class Dataset : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    using Bookmark = int; // stays valid across sorting and filtering, until the next open
+
+    Dataset(const QString &name, Connection *connection, QObject *parent = nullptr);
+    ~Dataset() override;
+
+    QString name() const { return m_name; }
+    Connection *connection() const { return m_conn; }
+
+    // ---- definition
+    // Fixed fields: every statement opened must return at least these columns.
+    // Without them the fields are those of each result.
+    void setFieldDefs(const FieldDefs &defs);
+    const FieldDefs &fields() const { return m_fields; }
+    int fieldCount() const { return int(m_fields.size()); }
+    int fieldIndex(const QString &name) const;   // -1 when unknown
+    const FieldDef &field(const QString &name) const; // throws for an unknown name
+    // The table that posts write to and the columns that find a row in it.
+    void setUpdateTable(const QString &table, const QStringList &keyFields);
+
+    // ---- statement
+    void setStoredSql(const QString &sql) { m_storedSql = sql; m_sql = sql; }
+    QString storedSql() const { return m_storedSql; }
+    QString sql() const { return m_sql; }
+    void setSql(const QString &sql);   // closes the dataset first
+    void setParams(const QVariantMap &params) { m_params = params; }
+    QVariantMap params() const { return m_params; }
+
+    // ---- opening (all throw DbError)
+    void open();
+    void open(const QString &sql, const QVariantMap &params = {});
+    void close();
+    bool isActive() const { return m_state != State::Inactive; }
+    // Runs the statement again and stays on the same row where it still exists.
+    void refresh();
+    // Runs a statement that returns no rows on this dataset's connection.
+    int execSql(const QString &sql, const QVariantMap &params = {});
+
+    // ---- cursor, in the shown order (sorted, then narrowed by the row condition)
+    int recordCount() const { return int(m_view.size()); }
+    bool isEmpty() const { return m_view.empty(); }
+    int currentRow() const { return m_current; }  // -1 when empty
+    int recNo() const { return m_current + 1; }
+    void setCurrentRow(int row);
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    bool locate(const QString &field, const QVariant &value);
+    Bookmark bookmark() const;
+    bool gotoBookmark(Bookmark bookmark);
+    // While disabled, cursor moves do not notify the bound controls; nests.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_disableCount > 0; }
+
+    // ---- values of the current row
+    QVariant value(const QString &field) const;
+    QVariant value(int column) const;
+    QString text(const QString &field) const; // as shown; empty for null
+    bool isNull(const QString &field) const;
+    void setValue(const QString &field, const QVariant &value); // needs Edit or Insert
+    QVariant valueAt(int row, int column) const;                 // any shown row
+
+    // ---- editing
+    State state() const { return m_state; }
+    void edit();
+    void insert();  // before the current row
+    void append();  // after the last row
+    void post();
+    void cancel();
+    void remove();  // the current row
+
+    // ---- cached updates: posts and deletes stay in a change log until applied
+    void setCachedUpdates(bool on);
+    bool cachedUpdates() const { return m_cached; }
+    bool updatesPending() const { return !m_log.empty(); }
+    int applyUpdates(int maxErrors = -1); // returns the number of rows that failed
+    void commitUpdates();                 // forget the applied log
+    void cancelUpdates();                 // put every logged row back as it was
+    // The first failure of the last apply, as the database reported it.
+    DbError lastApplyError() const { return DbError(m_lastApplyError, m_lastApplyKind, m_lastApplyCode); }
+    // Hands an error to the error hook (which may replace it), then throws it.
+    [[noreturn]] void raise(const DbError &error);
+
+    // ---- client-side row condition and ordering
+    void setFilter(const QString &text); // throws ConditionError on malformed text
+    QString filter() const { return m_filterText; }
+    void setFiltered(bool on);
+    bool filtered() const { return m_filtered; }
+    void setSort(const QString &field, bool descending);
+    void clearSort();
+    QString sortField() const { return m_sortField; }
+    bool sortDescending() const { return m_sortDescending; }
+
+    // ---- events; a hook that throws stops the operation
+    std::function<void(Dataset &)> beforeInsert;
+    std::function<void(Dataset &)> afterInsert;
+    std::function<void(Dataset &)> beforeDelete;
+    std::function<void(Dataset &)> afterDelete;
+    // Any database error of an operation of this dataset; may throw a replacement.
+    std::function<void(Dataset &, const DbError &)> onError;
+    // A post that failed; may cancel the change and end silently.
+    std::function<void(Dataset &, const DbError &)> onPostError;
+
+    // ---- table model
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    static QString displayText(const QVariant &value, FieldType type);
+
+Q_SIGNALS:
+    void currentRowChanged(int row);
+    void stateChanged(Dataset::State state);
+    void activeChanged(bool active);
+    void filterChanged();
+
+private:
+    struct Change
+    {
+        enum class Kind { Modify, Insert, Delete };
+        Kind kind;
+        int row;                       // physical row
+        QVector<QVariant> original;    // stored values before the change
+        bool applied = false;
+    };
+
+    void fetch(const QString &sql, const QVariantMap &params);
+    void rebuildView();
+    void moveTo(int row);
+    void notifyCurrent();
+    int physical() const; // physical row of the current row, -1 when none
+    int viewIndexOf(int physicalRow) const;
+    QVector<QVariant> rowValues(int physicalRow) const;
+    void storeRow(int physicalRow, const QVector<QVariant> &values);
+    void writeInsert(int physicalRow, const QVector<QVariant> &values);
+    void writeUpdate(const QVector<QVariant> &original, const QVector<QVariant> &values);
+    void writeDelete(const QVector<QVariant> &original);
+    void checkRequired(const QVector<QVariant> &values) const;
+    void bindCondition();
+    void setState(State s);
+    void requireActive() const;
+    void removeFromView(int physicalRow);
+
+    QString m_name;
+    Connection *m_conn;
+    FieldDefs m_fields;
+    bool m_fixedFields = false;
+    QHash<QString, int> m_index;
+    QString m_table;
+    QStringList m_keys;
+    QString m_storedSql;
+    QString m_sql;
+    QVariantMap m_params;
+
+    RowStore m_store;
+    std::vector<int> m_base; // physical rows in the order of the result (inserts spliced in)
+    std::vector<int> m_view; // what is shown
+
+    State m_state = State::Inactive;
+    int m_current = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+    int m_disableCount = 0;
+    bool m_currentDirty = false;
+    int m_rowAtDisable = -1;
+
+    QVector<QVariant> m_buffer; // the row being edited or inserted
+    int m_editRow = -1;         // its physical row
+
+    bool m_cached = false;
+    std::vector<Change> m_log;
+    QString m_lastApplyError;
+    DbError::Kind m_lastApplyKind = DbError::Kind::Other;
+    int m_lastApplyCode = 0;
+
+    QString m_filterText;
+    RowCondition m_condition;
+    bool m_conditionBound = false;
+    bool m_filtered = false;
+    QString m_sortField;
+    bool m_sortDescending = false;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/OrviaError.h"
+
+class QSqlError;
+
+// A database error with enough of the engine's answer to tell its kind apart.
+class DbError : public OrviaError
+{
+public:
+    enum class Kind {
+        Other,
+        UniqueViolation,   // unique or primary key
+        LostConnection,    // server gone, network broken, attachment shut down
+        RecordChanged,     // the row was changed or deleted by someone else meanwhile
+        RequiredField,     // a required field was left empty
+        FieldMissing,      // a statement lacks a column the dataset defines
+        BadStatement,
+    };
+
+    DbError(const QString &message, Kind kind = Kind::Other, int sqlCode = 0);
+
+    Kind kind() const { return m_kind; }
+    int sqlCode() const { return m_sqlCode; }
+
+    // Turns the driver's error into one the operator can read; `context` says what
+    // was being done ("apertura di ISC") when the driver gives no text of its own.
+    static DbError fromSql(const QSqlError &error, const QString &context = QString());
+
+private:
+    Kind m_kind;
+    int m_sqlCode;
+};

@@ -1,0 +1,231 @@
+#include "data/RowStore.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <cstring>
+
+namespace {
+// Texts longer than this are cut: no column of the program comes near it.
+constexpr size_t kMaxText = 0xFFFFFE;
+}
+
+void RowStore::reset(const QVector<FieldType> &types)
+{
+    clear();
+    m_types.assign(types.begin(), types.end());
+}
+
+void RowStore::clear()
+{
+    std::vector<quint64>().swap(m_cells);
+    std::vector<quint8>().swap(m_nulls);
+    std::string().swap(m_arena);
+    m_rows = 0;
+}
+
+bool RowStore::isTextColumn(int column) const
+{
+    const FieldType t = m_types[size_t(column)];
+    return t == FieldType::Text || t == FieldType::FixedText;
+}
+
+void RowStore::reserve(int rows)
+{
+    m_cells.reserve(size_t(rows) * m_types.size());
+    m_nulls.reserve(size_t(rows) * m_types.size());
+}
+
+int RowStore::appendRow()
+{
+    const size_t n = m_types.size();
+    for (size_t c = 0; c < n; ++c) {
+        const FieldType t = m_types[c];
+        m_cells.push_back((t == FieldType::Text || t == FieldType::FixedText) ? kNullText : 0);
+        m_nulls.push_back(1);
+    }
+    return m_rows++;
+}
+
+bool RowStore::isNull(int row, int column) const
+{
+    if (isTextColumn(column))
+        return (cell(row, column) & 0xFFFFFF) == kNullText;
+    return m_nulls[size_t(row) * m_types.size() + size_t(column)] != 0;
+}
+
+void RowStore::setNull(int row, int column)
+{
+    if (isTextColumn(column))
+        cell(row, column) = kNullText;
+    else
+        m_nulls[size_t(row) * m_types.size() + size_t(column)] = 1;
+}
+
+void RowStore::setText(int row, int column, std::string_view utf8)
+{
+    const size_t len = std::min(utf8.size(), kMaxText);
+    const quint64 offset = m_arena.size();
+    m_arena.append(utf8.data(), len);
+    cell(row, column) = (offset << 24) | quint64(len);
+}
+
+void RowStore::setText(int row, int column, const QString &text)
+{
+    // Most values are plain ASCII: copy them straight, without a temporary array.
+    const qsizetype n = text.size();
+    const QChar *p = text.constData();
+    qsizetype i = 0;
+    while (i < n && p[i].unicode() < 0x80)
+        ++i;
+    if (i == n) {
+        const quint64 offset = m_arena.size();
+        const size_t len = std::min(size_t(n), kMaxText);
+        m_arena.resize(offset + len);
+        char *out = m_arena.data() + offset;
+        for (size_t k = 0; k < len; ++k)
+            out[k] = char(p[k].unicode());
+        cell(row, column) = (offset << 24) | quint64(len);
+        return;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    setText(row, column, std::string_view(utf8.constData(), size_t(utf8.size())));
+}
+
+void RowStore::setInteger(int row, int column, qint64 value)
+{
+    cell(row, column) = quint64(value);
+    m_nulls[size_t(row) * m_types.size() + size_t(column)] = 0;
+}
+
+std::optional<std::string_view> RowStore::rawText(int row, int column) const
+{
+    const quint64 c = cell(row, column);
+    const quint64 len = c & 0xFFFFFF;
+    if (len == kNullText)
+        return std::nullopt;
+    return std::string_view(m_arena.data() + (c >> 24), size_t(len));
+}
+
+qint64 RowStore::integer(int row, int column) const
+{
+    return qint64(cell(row, column));
+}
+
+QVariant RowStore::value(int row, int column) const
+{
+    if (isNull(row, column))
+        return QVariant();
+    const qint64 v = qint64(cell(row, column));
+    switch (m_types[size_t(column)]) {
+    case FieldType::Text:
+    case FieldType::FixedText: {
+        const auto t = *rawText(row, column);
+        return QString::fromUtf8(t.data(), qsizetype(t.size()));
+    }
+    case FieldType::Date:
+        return QDate::fromJulianDay(v);
+    case FieldType::DateTime:
+        return QDateTime::fromMSecsSinceEpoch(v);
+    case FieldType::Int16:
+    case FieldType::Int32:
+        return int(v);
+    case FieldType::Int64:
+        return v;
+    case FieldType::Float: {
+        double d;
+        std::memcpy(&d, &v, sizeof d);
+        return d;
+    }
+    }
+    return QVariant();
+}
+
+void RowStore::setValue(int row, int column, const QVariant &value)
+{
+    if (value.isNull() || !value.isValid()) {
+        setNull(row, column);
+        return;
+    }
+    switch (m_types[size_t(column)]) {
+    case FieldType::Text:
+        setText(row, column, value.toString());
+        break;
+    case FieldType::FixedText: {
+        // The database pads fixed-length text with blanks; the program never wants them.
+        QString s = value.toString();
+        qsizetype end = s.size();
+        while (end > 0 && s.at(end - 1) == QLatin1Char(' '))
+            --end;
+        s.truncate(end);
+        setText(row, column, s);
+        break;
+    }
+    case FieldType::Date: {
+        const QDate d = value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
+        if (!d.isValid())
+            setNull(row, column);
+        else
+            setInteger(row, column, d.toJulianDay());
+        break;
+    }
+    case FieldType::DateTime: {
+        const QDateTime d = value.toDateTime();
+        if (!d.isValid())
+            setNull(row, column);
+        else
+            setInteger(row, column, d.toMSecsSinceEpoch());
+        break;
+    }
+    case FieldType::Int16:
+    case FieldType::Int32:
+    case FieldType::Int64:
+        setInteger(row, column, value.toLongLong());
+        break;
+    case FieldType::Float: {
+        const double d = value.toDouble();
+        qint64 bits;
+        std::memcpy(&bits, &d, sizeof d);
+        setInteger(row, column, bits);
+        break;
+    }
+    }
+}
+
+std::optional<std::string_view> RowStore::text(int row, int column, std::string &scratch) const
+{
+    if (isTextColumn(column))
+        return rawText(row, column);
+    if (isNull(row, column))
+        return std::nullopt;
+    const QVariant v = value(row, column);
+    QString s;
+    if (v.typeId() == QMetaType::QDate)
+        s = v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    else
+        s = v.toString();
+    scratch = s.toStdString();
+    return std::string_view(scratch);
+}
+
+int RowStore::compare(int rowA, int rowB, int column) const
+{
+    const bool nullA = isNull(rowA, column);
+    const bool nullB = isNull(rowB, column);
+    if (nullA || nullB)
+        return nullA == nullB ? 0 : (nullA ? -1 : 1);
+    if (isTextColumn(column)) {
+        const std::string_view a = *rawText(rowA, column);
+        const std::string_view b = *rawText(rowB, column);
+        const int c = a.compare(b);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    if (m_types[size_t(column)] == FieldType::Float) {
+        const double a = value(rowA, column).toDouble();
+        const double b = value(rowB, column).toDouble();
+        return a < b ? -1 : (a > b ? 1 : 0);
+    }
+    const qint64 a = integer(rowA, column);
+    const qint64 b = integer(rowB, column);
+    return a < b ? -1 : (a > b ? 1 : 0);
+}

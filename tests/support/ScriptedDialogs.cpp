@@ -1,0 +1,26 @@
+#include "support/ScriptedDialogs.h"
+
+Dialogs::Answer ScriptedDialogs::messageBox(const QString &caption, const QString &text, Icon icon, Buttons buttons)
+{
+    shown.append({caption, text, icon, buttons, false});
+    if (buttons == Buttons::Ok)
+        return Answer::Ok;
+    return m_answers.isEmpty() ? Answer::No : m_answers.takeFirst();
+}
+
+void ScriptedDialogs::showMessage(const QString &text)
+{
+    shown.append({QString(), text, Icon::None, Buttons::Ok, true});
+}
+
+QString ScriptedDialogs::openFileName(const QString &caption, const QString &, const QString &)
+{
+    shown.append({caption, QString(), Icon::None, Buttons::Ok, false});
+    return m_files.isEmpty() ? QString() : m_files.takeFirst();
+}
+
+void ScriptedDialogs::popupMenu(QObject *menu, const QPoint &)
+{
+    // The menu is not shown: the test triggers its actions itself.
+    lastMenu = menu;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/Dialogs.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+// Stands in for every modal window during a test: records what the program
+// showed and answers questions from a script, so no test ever blocks.
+class ScriptedDialogs : public Dialogs
+{
+public:
+    struct Shown
+    {
+        QString caption;
+        QString text;
+        Icon icon = Icon::None;
+        Buttons buttons = Buttons::Ok;
+        bool plain = false; // the plain message dialog
+    };
+
+    ScriptedDialogs() { Dialogs::install(this); }
+    ~ScriptedDialogs() override { Dialogs::install(nullptr); }
+
+    // Answers for the next questions, in order; when they run out, questions get No.
+    void answer(Answer a) { m_answers.append(a); }
+    void answerFiles(const QString &path) { m_files.append(path); }
+
+    Answer messageBox(const QString &caption, const QString &text, Icon icon, Buttons buttons) override;
+    void showMessage(const QString &text) override;
+    QString openFileName(const QString &caption, const QString &dir, const QString &filter) override;
+    void popupMenu(QObject *menu, const QPoint &screenPos) override;
+    void beginWait() override { ++waitDepth; ++waitCount; }
+    void endWait() override { --waitDepth; }
+
+    QList<Shown> shown;
+    QPointer<QObject> lastMenu;
+    int waitDepth = 0;
+    int waitCount = 0;
+
+    const Shown &last() const { return shown.last(); }
+    void clear() { shown.clear(); }
+
+private:
+    QList<Answer> m_answers;
+    QStringList m_files;
+};
