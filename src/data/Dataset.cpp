@@ -51,6 +51,9 @@ bool sameValue(const QVariant &a, const QVariant &b)
 
 QVariant bindable(const QVariant &v, FieldType type)
 {
+    // The driver binds a null QString as NULL; an empty text must stay empty.
+    if (v.typeId() == QMetaType::QString && v.toString().isNull())
+        return QString(QLatin1String(""));
     if (!v.isNull())
         return v;
     switch (type) {

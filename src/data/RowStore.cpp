@@ -121,6 +121,8 @@ QVariant RowStore::value(int row, int column) const
     case FieldType::Text:
     case FieldType::FixedText: {
         const auto t = *rawText(row, column);
+        if (t.empty())
+            return QString(QLatin1String("")); // empty, not null: the driver would write a null QString as NULL
         return QString::fromUtf8(t.data(), qsizetype(t.size()));
     }
     case FieldType::Date:

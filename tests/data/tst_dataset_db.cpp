@@ -181,6 +181,15 @@ private Q_SLOTS:
         isc.setValue(QStringLiteral("RUOLO"), QStringLiteral("TD"));
         isc.post();
         QCOMPARE(count(QStringLiteral("NOTE = 'telefonare' AND RUOLO = 'TD'")), 1);
+        // The empty text is written as such, not as null, and null as null.
+        isc.edit();
+        isc.setValue(QStringLiteral("EMAIL"), QString(QLatin1String("")));
+        isc.setValue(QStringLiteral("NOTE"), QVariant());
+        isc.post();
+        QCOMPARE(count(QStringLiteral("COGN = 'BIANCHI' AND EMAIL = '' AND NOTE IS NULL")), 1);
+        isc.refresh();
+        QVERIFY(!isc.isNull(QStringLiteral("EMAIL")));
+        QVERIFY(isc.isNull(QStringLiteral("NOTE")));
 
         isc.append();
         QCOMPARE(isc.state(), Dataset::State::Insert);
@@ -268,6 +277,13 @@ private Q_SLOTS:
         isc.setValue(QStringLiteral("PAGANTE"), QStringLiteral("SI"));
         m_dm->CommitISC();
         QCOMPARE(count(QStringLiteral("COGN = 'BIANCHI' AND PAGANTE = 'SI'")), 1);
+        // A new member saved by the routine gets its identifier, with its empty texts kept.
+        isc.append();
+        isc.setValue(QStringLiteral("COGN"), QStringLiteral("CACHED"));
+        isc.setValue(QStringLiteral("EMAIL"), QString(QLatin1String("")));
+        m_dm->CommitISC();
+        QVERIFY(isc.value(QStringLiteral("ID")).toInt() > 5);
+        QCOMPARE(count(QStringLiteral("COGN = 'CACHED' AND EMAIL = ''")), 1);
         QVERIFY(!m_dm->Conn.inTransaction());
     }
 
