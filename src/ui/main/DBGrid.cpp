@@ -1,0 +1,346 @@
+#include "ui/main/DBGrid.h"
+
+#include "data/Dataset.h"
+#include "ui/main/OrviaApplication.h"
+
+#include <QFont>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QTimer>
+
+namespace {
+// The system's light 3-D colour, which the operators know from the old grids' alternate rows.
+const QColor kAlternateRow(227, 227, 227);
+const QString kRowIndicator = QStringLiteral("\u25B6");
+} // namespace
+
+// ------------------------------------------------------------------ model
+
+DBGridModel::DBGridModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+void DBGridModel::setColumns(const QVector<DBGridColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    remap();
+    endResetModel();
+}
+
+void DBGridModel::setDataset(Dataset *dataset)
+{
+    if (dataset == m_dataset)
+        return;
+    beginResetModel();
+    for (const auto &c : std::as_const(m_links))
+        disconnect(c);
+    m_links.clear();
+    m_dataset = dataset;
+    m_indicatorRow = -1;
+    if (dataset) {
+        // The grid's rows are the dataset's rows; only the columns are its own.
+        m_links << connect(dataset, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+        m_links << connect(dataset, &QAbstractItemModel::modelReset, this, [this] {
+            remap();
+            endResetModel();
+        });
+        m_links << connect(dataset, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { beginResetModel(); });
+        m_links << connect(dataset, &QAbstractItemModel::layoutChanged, this, [this] {
+            remap();
+            endResetModel();
+        });
+        m_links << connect(dataset, &QAbstractItemModel::rowsAboutToBeInserted, this,
+                           [this](const QModelIndex &, int first, int last) { beginInsertRows(QModelIndex(), first, last); });
+        m_links << connect(dataset, &QAbstractItemModel::rowsInserted, this, [this] { endInsertRows(); });
+        m_links << connect(dataset, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+                           [this](const QModelIndex &, int first, int last) { beginRemoveRows(QModelIndex(), first, last); });
+        m_links << connect(dataset, &QAbstractItemModel::rowsRemoved, this, [this] { endRemoveRows(); });
+        m_links << connect(dataset, &QAbstractItemModel::dataChanged, this,
+                           [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                               if (m_columns.isEmpty() || !topLeft.isValid() || !bottomRight.isValid())
+                                   return;
+                               Q_EMIT dataChanged(index(topLeft.row(), 0),
+                                                  index(bottomRight.row(), int(m_columns.size()) - 1));
+                           });
+        m_links << connect(dataset, &Dataset::currentRowChanged, this, [this](int row) { currentMoved(row); });
+        m_links << connect(dataset, &QObject::destroyed, this, [this] {
+            beginResetModel();
+            m_links.clear();
+            m_map.fill(-1);
+            m_indicatorRow = -1;
+            endResetModel();
+        });
+    }
+    remap();
+    endResetModel();
+}
+
+void DBGridModel::remap()
+{
+    m_map.resize(m_columns.size());
+    for (int i = 0; i < m_columns.size(); ++i)
+        m_map[i] = m_dataset ? m_dataset->fieldIndex(m_columns.at(i).field) : -1;
+}
+
+int DBGridModel::sourceColumn(int column) const
+{
+    return column >= 0 && column < m_map.size() ? m_map.at(column) : -1;
+}
+
+void DBGridModel::currentMoved(int row)
+{
+    const int old = m_indicatorRow;
+    m_indicatorRow = row;
+    const int rows = rowCount();
+    if (old >= 0 && old < rows && old != row)
+        Q_EMIT headerDataChanged(Qt::Vertical, old, old);
+    if (row >= 0 && row < rows)
+        Q_EMIT headerDataChanged(Qt::Vertical, row, row);
+}
+
+int DBGridModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() || !m_dataset)
+        return 0;
+    return m_dataset->rowCount();
+}
+
+int DBGridModel::columnCount(const QModelIndex &parent) const
+{
+    // Constant, open or closed: the header keeps the operator's order and hidden columns.
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant DBGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !m_dataset || index.row() >= rowCount() || index.column() >= columnCount())
+        return QVariant();
+    const DBGridColumn &col = m_columns.at(index.column());
+    if (cellStyle && (role == Qt::ForegroundRole || role == Qt::FontRole || role == Qt::BackgroundRole)) {
+        const QVariant styled = cellStyle(index.row(), col.field, role);
+        if (styled.isValid())
+            return styled;
+    }
+    if (role == Qt::FontRole && !col.fontFamily.isEmpty()) {
+        QFont f;
+        f.setFamilies({col.fontFamily});
+        return f;
+    }
+    if (role == Qt::ForegroundRole && col.textColor.isValid())
+        return col.textColor;
+    const int source = m_map.value(index.column(), -1);
+    if (source < 0)
+        return QVariant();
+    return m_dataset->data(m_dataset->index(index.row(), source), role);
+}
+
+QVariant DBGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    if (orientation == Qt::Horizontal) {
+        if (section < 0 || section >= m_columns.size())
+            return QVariant();
+        const DBGridColumn &c = m_columns.at(section);
+        return c.title.isEmpty() ? c.field : c.title;
+    }
+    if (section < 0 || section >= rowCount())
+        return QVariant();
+    return section == m_indicatorRow ? kRowIndicator : QString();
+}
+
+Qt::ItemFlags DBGridModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+// ------------------------------------------------------------------ grid
+
+DBGrid::DBGrid(QWidget *parent)
+    : QTableView(parent), m_model(new DBGridModel(this))
+{
+    setModel(m_model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAlternatingRowColors(true);
+    setWordWrap(false);
+    QPalette p = palette();
+    p.setColor(QPalette::AlternateBase, kAlternateRow);
+    setPalette(p);
+
+    QHeaderView *rows = verticalHeader();
+    rows->setMinimumSectionSize(8);
+    rows->setDefaultSectionSize(23);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultAlignment(Qt::AlignCenter);
+    rows->setFixedWidth(16);
+
+    QHeaderView *titles = horizontalHeader();
+    titles->setMinimumSectionSize(8);
+    titles->setSectionsMovable(true);
+    titles->setSectionsClickable(true);
+    titles->setHighlightSections(false);
+    titles->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    titles->setFixedHeight(23);
+    titles->setStretchLastSection(false);
+}
+
+void DBGrid::setColumns(const QVector<DBGridColumn> &columns)
+{
+    m_model->setColumns(columns);
+}
+
+void DBGrid::setDataset(Dataset *dataset)
+{
+    if (Dataset *old = m_model->dataset())
+        disconnect(old, &Dataset::currentRowChanged, this, nullptr);
+    m_model->setDataset(dataset);
+    if (dataset) {
+        connect(dataset, &Dataset::currentRowChanged, this, &DBGrid::followDataset);
+        followDataset(dataset->currentRow());
+    }
+}
+
+void DBGrid::setMultiSelect(bool on)
+{
+    m_multiSelect = on;
+    setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void DBGrid::followDataset(int row)
+{
+    QItemSelectionModel *sel = selectionModel();
+    if (!sel)
+        return;
+    m_following = true;
+    if (row < 0 || row >= m_model->rowCount()) {
+        sel->clearCurrentIndex();
+        if (!m_multiSelect)
+            sel->clearSelection();
+    } else {
+        int column = currentIndex().isValid() ? currentIndex().column() : -1;
+        if (column < 0 || horizontalHeader()->isSectionHidden(column)) {
+            column = 0;
+            for (int pos = 0; pos < columnCount(); ++pos) {
+                if (isColumnVisibleAt(pos)) {
+                    column = logicalAt(pos);
+                    break;
+                }
+            }
+        }
+        const QModelIndex idx = m_model->index(row, column);
+        // A multi-row selection is the operator's: moving the cursor leaves it alone.
+        sel->setCurrentIndex(idx, m_multiSelect ? QItemSelectionModel::NoUpdate
+                                                : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        if (!horizontalHeader()->isSectionHidden(column))
+            scrollTo(idx);
+    }
+    m_following = false;
+}
+
+void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    Dataset *ds = m_model->dataset();
+    if (m_following || !ds || !ds->isActive() || !current.isValid() || current.row() == ds->currentRow())
+        return;
+    const int row = current.row();
+    if (!OrviaApplication::run([ds, row] { ds->setCurrentRow(row); }))
+        restoreRowAfterFailure();
+}
+
+void DBGrid::restoreRowAfterFailure()
+{
+    // Not from inside the selection model's own notification.
+    QTimer::singleShot(0, this, [this] {
+        if (Dataset *ds = m_model->dataset())
+            followDataset(ds->currentRow());
+    });
+}
+
+int DBGrid::columnCount() const
+{
+    return m_model->columnCount();
+}
+
+int DBGrid::logicalAt(int position) const
+{
+    if (position < 0 || position >= columnCount())
+        return -1;
+    return horizontalHeader()->logicalIndex(position);
+}
+
+int DBGrid::positionOf(const QString &field) const
+{
+    for (int pos = 0; pos < columnCount(); ++pos) {
+        if (fieldAt(pos).compare(field, Qt::CaseInsensitive) == 0)
+            return pos;
+    }
+    return -1;
+}
+
+QString DBGrid::fieldAt(int position) const
+{
+    const int logical = logicalAt(position);
+    return logical < 0 ? QString() : m_model->columns().at(logical).field;
+}
+
+QString DBGrid::titleAt(int position) const
+{
+    const int logical = logicalAt(position);
+    return logical < 0 ? QString() : m_model->headerData(logical, Qt::Horizontal).toString();
+}
+
+bool DBGrid::isColumnVisibleAt(int position) const
+{
+    const int logical = logicalAt(position);
+    return logical >= 0 && !horizontalHeader()->isSectionHidden(logical);
+}
+
+void DBGrid::setColumnVisibleAt(int position, bool visible)
+{
+    const int logical = logicalAt(position);
+    if (logical >= 0)
+        horizontalHeader()->setSectionHidden(logical, !visible);
+}
+
+void DBGrid::hideAllColumns()
+{
+    for (int logical = 0; logical < columnCount(); ++logical)
+        horizontalHeader()->setSectionHidden(logical, true);
+}
+
+int DBGrid::columnWidthAt(int position) const
+{
+    const int logical = logicalAt(position);
+    return logical < 0 ? 0 : horizontalHeader()->sectionSize(logical);
+}
+
+void DBGrid::setColumnWidthAt(int position, int width)
+{
+    const int logical = logicalAt(position);
+    if (logical >= 0)
+        horizontalHeader()->resizeSection(logical, width);
+}
+
+void DBGrid::moveColumn(int fromPosition, int toPosition)
+{
+    if (fromPosition < 0 || fromPosition >= columnCount() || toPosition < 0 || toPosition >= columnCount())
+        return;
+    horizontalHeader()->moveSection(fromPosition, toPosition);
+}
+
+QStringList DBGrid::visibleFields() const
+{
+    QStringList out;
+    for (int pos = 0; pos < columnCount(); ++pos) {
+        if (isColumnVisibleAt(pos))
+            out << fieldAt(pos);
+    }
+    return out;
+}

@@ -1,0 +1,56 @@
+#include "ui/main/OrviaApplication.h"
+
+#include "app/Dialogs.h"
+#include "app/OrviaError.h"
+#include "app/SilentAbort.h"
+
+const QString OrviaApplication::kTitle = QStringLiteral("OrviaDemo_portable");
+
+OrviaApplication::OrviaApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    setApplicationName(kTitle);
+}
+
+bool OrviaApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        handleCurrentException();
+        return false;
+    }
+}
+
+QString OrviaApplication::displayText(const std::exception &error)
+{
+    const auto *orvia = dynamic_cast<const OrviaError *>(&error);
+    QString text = orvia ? orvia->message() : QString::fromLocal8Bit(error.what());
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    return text;
+}
+
+void OrviaApplication::ApplicationEventsException(const std::exception &error)
+{
+    Dialogs::current().messageBox(kTitle, displayText(error), Dialogs::Icon::Error, Dialogs::Buttons::Ok);
+}
+
+void OrviaApplication::handleCurrentException() noexcept
+{
+    try {
+        throw;
+    } catch (const SilentAbort &) {
+    } catch (const std::exception &e) {
+        try {
+            ApplicationEventsException(e);
+        } catch (...) {
+            // Nothing sensible is left to do when even the error box fails.
+        }
+    } catch (...) {
+        try {
+            ApplicationEventsException(OrviaError(QStringLiteral("Errore imprevisto")));
+        } catch (...) {
+        }
+    }
+}

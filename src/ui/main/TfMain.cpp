@@ -1,0 +1,440 @@
+// The main window's layout: regions, login box, bars, tabs, menu and status bar.
+// The states and commands are in TfMainLogin.cpp, counts and column fitting in TfMainGrids.cpp.
+#include "ui/main/TfMain.h"
+
+#include "app/TSettings.h"
+#include "ui/import/ImportTab.h"
+#include "ui/main/DBGrid.h"
+#include "ui/main/Look.h"
+#include "ui/main/OrviaApplication.h"
+#include "ui/members/MembersTab.h"
+#include "ui/record/RecordTab.h"
+#include "ui/schools/ClassesTab.h"
+#include "ui/schools/SchoolsTab.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTimeEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+static void initOrviaResources()
+{
+    // The images live in a static library: pull them in explicitly.
+    Q_INIT_RESOURCE(resources);
+}
+
+TfMain *fMain = nullptr;
+
+const QString TfMain::kCaption = QStringLiteral("ORVIA DEGLI INSEGNANTI DI ... (verrà inserita la tua provincia)");
+
+using Look::named;
+
+namespace {
+
+// Password boxes show "*" for every character, as the operators are used to.
+class StarPasswordStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == QStyle::SH_LineEdit_PasswordCharacter)
+            return int(QLatin1Char('*').unicode());
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// Tabs 40 pixels high.
+class TallTabBar : public QTabBar
+{
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override
+    {
+        QSize s = QTabBar::tabSizeHint(index);
+        s.setHeight(40);
+        s.setWidth(s.width() + 16);
+        return s;
+    }
+};
+
+class PageControlWidget : public QTabWidget
+{
+public:
+    explicit PageControlWidget(QWidget *parent)
+        : QTabWidget(parent)
+    {
+        setTabBar(new TallTabBar(this));
+    }
+};
+
+QFrame *bar(QWidget *parent, const char *name, int height, const QColor &color)
+{
+    auto *f = named(new QFrame(parent), name);
+    f->setFixedHeight(height);
+    Look::fillBackground(f, color);
+    auto *row = new QHBoxLayout(f);
+    row->setContentsMargins(6, 0, 6, 0);
+    row->setSpacing(6);
+    return f;
+}
+
+} // namespace
+
+TfMain::TfMain(QWidget *parent)
+    : QMainWindow(parent)
+{
+    initOrviaResources();
+    if (!fMain)
+        fMain = this;
+    endProgram = [] { QCoreApplication::exit(0); };
+
+    setObjectName(QStringLiteral("fMain"));
+    setWindowTitle(kCaption);
+    setWindowIcon(QIcon(QStringLiteral(":/orvia/logo.png")));
+    setMinimumSize(600, 400);
+    resize(1548, 1041);
+    setFont(Look::tahoma(11));
+    Look::fillBackground(this, Look::kLight3D);
+
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    auto *stack = new QVBoxLayout(client);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    setCentralWidget(client);
+
+    buildMenu();
+    buildLoginPanel();
+    buildConnectionBar();
+    buildFilterBar();
+    buildPages();
+    buildStatusBar();
+
+    stack->addWidget(PanelConn);
+    stack->addWidget(PanelSQL);
+    stack->addWidget(PageControl, 1);
+    stack->addWidget(PanelLogin, 1);
+
+    PanelConn->hide();
+    PanelSQL->hide();
+    PageControl->hide();
+
+    connectHandlers();
+}
+
+TfMain::~TfMain()
+{
+    if (Settings)
+        Settings->applyMainGeometry = nullptr;
+    if (fMain == this)
+        fMain = nullptr;
+}
+
+void TfMain::buildMenu()
+{
+    QMenuBar *menu = menuBar();
+    menu->setObjectName(QStringLiteral("MainMenu"));
+
+    MenuFile = named(menu->addMenu(QStringLiteral("File")), "File1");
+    Chiudiconnessione1 = named(MenuFile->addAction(QStringLiteral("Chiudi connessione")), "Chiudiconnessione1");
+    Chiudiconnessione1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Escape));
+    Chiudiconnessione1->setEnabled(false);
+    MenuFile->addSeparator();
+    Esci1 = named(MenuFile->addAction(QStringLiteral("Esci")), "Esci1");
+    Esci1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    Forzachiusuraprogramma1 = named(MenuFile->addAction(QStringLiteral("Forza la chiusura programma")),
+                                    "Forzachiusuraprogramma1");
+    Forzachiusuraprogramma1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Delete));
+
+    MenuStrumenti = named(menu->addMenu(QStringLiteral("Strumenti")), "Strumenti1");
+    MenuStrumenti->addSeparator();
+    CountOpenConn = named(MenuStrumenti->addAction(
+                              QStringLiteral("Mostra il n° di connessioni attive nei gestionali prima di quella corrente...")),
+                          "CountOpenConn");
+    CloseAllConn = named(MenuStrumenti->addAction(
+                             QStringLiteral("Chiudi tutte le connessioni attive precedenti esclusa quella corrente")),
+                         "CloseAllConn");
+
+    MenuEsplora = named(menu->addMenu(QStringLiteral("Esplora")), "Esplora1");
+    CartellaPrincipale = named(MenuEsplora->addAction(QStringLiteral("Cartella principale...")), "CartellaPrincipale");
+    CartellaPrincipale->setShortcut(QKeySequence(Qt::Key_F4));
+    CartellaOrvia6Report = named(MenuEsplora->addAction(QStringLiteral("Cartella locale dei report...")),
+                                 "CartellaOrvia6Report");
+    CartellaOrvia6Report->setShortcut(QKeySequence(Qt::Key_F5));
+
+    MenuHelp = named(menu->addMenu(QStringLiteral("Help")), "Help1");
+    AprilaguidadiOrviaNova1 = named(MenuHelp->addAction(QStringLiteral("Guida online a Orvia Nova 3...")),
+                                    "AprilaguidadiOrviaNova1");
+    Marbeltonhomepage1 = named(MenuHelp->addAction(QStringLiteral("Marbelton: home page...")), "Marbeltonhomepage1");
+}
+
+void TfMain::buildLoginPanel()
+{
+    PanelLogin = named(new QFrame(this), "PanelLogin");
+    Look::fillBackground(PanelLogin, Look::kLoginGreen);
+
+    // Placed by hand (FormResize), not by a layout.
+    FloatPanel = named(new QFrame(PanelLogin), "FloatPanel");
+    FloatPanel->setFixedSize(kLoginBoxWidth, kLoginBoxHeight);
+    FloatPanel->setFrameShape(QFrame::Box);
+    FloatPanel->setLineWidth(1);
+    Look::fillBackground(FloatPanel, Look::kLight3D);
+
+    PanelLabelLogin = named(new QLabel(QStringLiteral(" ORVIA NOVA DEMO | v.300.1 del 01/09/2026"), FloatPanel),
+                            "PanelLabelLogin");
+    PanelLabelLogin->setFixedHeight(30);
+    PanelLabelLogin->setFont(Look::tahoma(15, true));
+    Look::fillBackground(PanelLabelLogin, Look::kOrange);
+    Look::setTextColor(PanelLabelLogin, Qt::white);
+    auto *titleRow = new QHBoxLayout(PanelLabelLogin);
+    titleRow->setContentsMargins(0, 0, 4, 0);
+    titleRow->addStretch(1);
+    bCloseConn3 = named(new QToolButton(PanelLabelLogin), "bCloseConn3", QStringLiteral("Esci dal programma"));
+    bCloseConn3->setIcon(QIcon(QStringLiteral(":/orvia/exit.png")));
+    bCloseConn3->setIconSize(QSize(16, 16));
+    bCloseConn3->setAutoRaise(true);
+    bCloseConn3->setFocusPolicy(Qt::NoFocus);
+    titleRow->addWidget(bCloseConn3);
+
+    Image1 = named(new QLabel(FloatPanel), "Image1");
+    Image1->setPixmap(QPixmap(QStringLiteral(":/orvia/logo.png")));
+    Image1->setFixedSize(128, 128);
+
+    Label1 = named(new QLabel(QStringLiteral("Nome utente (admin)"), FloatPanel), "Label1");
+    Label2 = named(new QLabel(QStringLiteral("Password (wisp)"), FloatPanel), "Label2");
+    for (QLabel *l : {Label1, Label2}) {
+        Look::setTextColor(l, Look::kLabelOrange);
+        Look::setBold(l);
+    }
+    eUSN = named(new QLineEdit(QStringLiteral("admin"), FloatPanel), "eUSN", QStringLiteral("Inserisci il nome utente"));
+    eUSN->setMaxLength(8);
+    ePSW = named(new QLineEdit(QStringLiteral("wisp"), FloatPanel), "ePSW", QStringLiteral("Inserisci la password"));
+    ePSW->setMaxLength(8);
+    auto *stars = new StarPasswordStyle(style()->name());
+    stars->setParent(ePSW);
+    ePSW->setStyle(stars);
+    ePSW->setEchoMode(QLineEdit::Password);
+    bAccedi = named(new QPushButton(QStringLiteral("Accedi"), FloatPanel), "bAccedi",
+                    QStringLiteral("Effettua il login e apri la connessione al database"));
+    // Enter on the focused button logs in, as on the operators' old window.
+    bAccedi->setAutoDefault(true);
+    bAccedi->setMinimumHeight(30);
+
+    auto *box = new QVBoxLayout(FloatPanel);
+    box->setContentsMargins(1, 1, 1, 1);
+    box->setSpacing(0);
+    box->addWidget(PanelLabelLogin);
+    auto *body = new QGridLayout;
+    body->setContentsMargins(16, 16, 20, 16);
+    body->setHorizontalSpacing(20);
+    body->setVerticalSpacing(4);
+    body->addWidget(Image1, 0, 0, 5, 1, Qt::AlignTop);
+    body->addWidget(Label1, 0, 1);
+    body->addWidget(eUSN, 1, 1);
+    body->addWidget(Label2, 2, 1);
+    body->addWidget(ePSW, 3, 1);
+    body->addWidget(bAccedi, 5, 1);
+    body->setRowMinimumHeight(4, 12);
+    body->setRowStretch(6, 1);
+    box->addLayout(body, 1);
+}
+
+void TfMain::buildConnectionBar()
+{
+    PanelConn = bar(this, "PanelConn", 36, Look::kOrange);
+    auto *row = static_cast<QHBoxLayout *>(PanelConn->layout());
+
+    bCloseConn = named(new QPushButton(QStringLiteral("Chiudi"), PanelConn), "bCloseConn");
+    Radio1 = named(new QRadioButton(QStringLiteral("TUTTI"), PanelConn), "Radio1",
+                   QStringLiteral("Seleziona tutti (esclusi i nascosti)"));
+    Radio2 = named(new QRadioButton(QStringLiteral("ISCRITTI"), PanelConn), "Radio2",
+                   QStringLiteral("Seleziona gli iscritti (senza ATA, non nascosti)"));
+    Radio3 = named(new QRadioButton(QStringLiteral("ATA"), PanelConn), "Radio3",
+                   QStringLiteral("Seleziona gli iscritti con ruolo=ATA (non nascosti)"));
+    Radio4 = named(new QRadioButton(QStringLiteral("PAGANTI"), PanelConn), "Radio4");
+    Radio5 = named(new QRadioButton(QStringLiteral("NON PAGANTI"), PanelConn), "Radio5",
+                   QStringLiteral("Seleziona i NON PAGANTI (non nascosti)"));
+    Radio1->setChecked(true);
+    for (QRadioButton *r : {Radio1, Radio2, Radio3, Radio4, Radio5})
+        Look::setBold(r);
+
+    cbCercaIscritto = named(new QComboBox(PanelConn), "cbCercaIscritto", QStringLiteral("Seleziona il campo su cui cercare"));
+    cbCercaIscritto->addItem(QStringLiteral("Cognome"));
+    cbCercaIscritto->setCurrentIndex(0);
+    cbCercaIscritto->setPlaceholderText(QStringLiteral("* Seleziona campo *"));
+    cbCercaIscritto->setMinimumWidth(150);
+    eCercaIscritto = named(new QLineEdit(PanelConn), "eCercaIscritto",
+                           QStringLiteral("Inserisci testo da cercare su iscritti e campo selezionati. "
+                                          "Cancella stringa per eliminare il filtro."));
+    eCercaIscritto->setPlaceholderText(QStringLiteral("Cerca..."));
+    eCercaIscritto->setFixedWidth(200);
+    bAzzeraCerca = named(new QToolButton(PanelConn), "bAzzeraCerca",
+                         QStringLiteral("Cancella il campo cerca e azzera il filtro sugli iscritti (non nascosti) selezionati"));
+    bAzzeraCerca->setIcon(style()->standardIcon(QStyle::SP_LineEditClearButton));
+
+    bStampa = named(new QToolButton(PanelConn), "bStampa");
+    bStampa->setText(QStringLiteral("Stampa"));
+    bEditReport = named(new QToolButton(PanelConn), "bEditReport");
+    bEditReport->setText(QStringLiteral("Modifica report"));
+    for (QToolButton *b : {bStampa, bEditReport}) {
+        b->setPopupMode(QToolButton::MenuButtonPopup);
+        b->setMinimumHeight(26);
+    }
+    bApplica = named(new QPushButton(QStringLiteral("Ricarica"), PanelConn), "bApplica",
+                     QStringLiteral("Applica ora tutte le modifiche in corso anche sul database remoto"));
+
+    row->addWidget(bCloseConn);
+    row->addSpacing(10);
+    for (QRadioButton *r : {Radio1, Radio2, Radio3, Radio4, Radio5})
+        row->addWidget(r);
+    row->addSpacing(10);
+    row->addWidget(cbCercaIscritto);
+    row->addWidget(eCercaIscritto);
+    row->addWidget(bAzzeraCerca);
+    row->addSpacing(10);
+    row->addWidget(bStampa);
+    row->addWidget(bEditReport);
+    row->addWidget(bApplica);
+    row->addStretch(1);
+}
+
+void TfMain::buildFilterBar()
+{
+    PanelSQL = bar(this, "PanelSQL", 32, Look::kLightBlue);
+    auto *row = static_cast<QHBoxLayout *>(PanelSQL->layout());
+
+    bTogglecbOrdine = named(new QToolButton(PanelSQL), "bTogglecbOrdine",
+                            QStringLiteral("Seleziona/deseleziona le 4 caselle di controllo per gli ordini di scuola"));
+    bTogglecbOrdine->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    cb1 = named(new QCheckBox(QStringLiteral("INFANZIA"), PanelSQL), "cb1");
+    cb2 = named(new QCheckBox(QStringLiteral("PRIMARIA"), PanelSQL), "cb2");
+    cb3 = named(new QCheckBox(QStringLiteral("SEC. I GRADO"), PanelSQL), "cb3");
+    cb4 = named(new QCheckBox(QStringLiteral("SEC. II GRADO"), PanelSQL), "cb4");
+    bEsegui = named(new QPushButton(QStringLiteral("Esegui"), PanelSQL), "bEsegui",
+                    QStringLiteral("Esegui il filtro per ordini di scuola"));
+    bSelezionaIscritti = named(new QToolButton(PanelSQL), "bSelezionaIscritti");
+    bSelezionaIscritti->setText(QStringLiteral("Seleziona"));
+    bSelezionaIscritti->setPopupMode(QToolButton::MenuButtonPopup);
+
+    LabelNumIscritti = named(new QLabel(QStringLiteral("..."), PanelSQL), "LabelNumIscritti",
+                             QStringLiteral("Numero di iscritti o scuole visualizzati in tabella"));
+    LabelNumIscritti->setFont(Look::tahoma(13, true));
+    Look::setTextColor(LabelNumIscritti, Look::kYellow);
+    LabelNumIscritti->setMinimumWidth(40);
+    LabelSelezione = named(new QLabel(QStringLiteral("..."), PanelSQL), "LabelSelezione",
+                           QStringLiteral("Nome del filtro iscritti o scuole attivo"));
+    Look::setBold(LabelSelezione);
+    LabelPercentuale = named(new QLabel(QStringLiteral("."), PanelSQL), "LabelPercentuale",
+                             QStringLiteral("Percentuali paganti"));
+
+    row->addWidget(bTogglecbOrdine);
+    for (QCheckBox *c : {cb1, cb2, cb3, cb4})
+        row->addWidget(c);
+    row->addWidget(bEsegui);
+    row->addSpacing(10);
+    row->addWidget(bSelezionaIscritti);
+    row->addSpacing(16);
+    row->addWidget(LabelNumIscritti);
+    row->addSpacing(10);
+    row->addWidget(LabelSelezione);
+    row->addSpacing(16);
+    row->addWidget(LabelPercentuale);
+    row->addStretch(1);
+}
+
+void TfMain::buildPages()
+{
+    PageControl = new PageControlWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    Tab1 = new MembersTab(PageControl);
+    Tab2 = new RecordTab(PageControl);
+    Tab3 = new SchoolsTab(PageControl);
+    Tab4 = new ClassesTab(PageControl);
+    Tab5 = new ImportTab(PageControl);
+    PageControl->addTab(Tab1, QStringLiteral("1. Tabella iscritti"));
+    PageControl->addTab(Tab2, QStringLiteral("2. Scheda iscritto"));
+    PageControl->addTab(Tab3, QStringLiteral("3. Scuole"));
+    PageControl->addTab(Tab4, QStringLiteral("4. Classi di concorso"));
+    PageControl->addTab(Tab5, QStringLiteral("5. Importazione dati"));
+
+    DBGridISC = Tab1->DBGridISC;
+    bAutoSizeDBGridISC = Tab1->bAutoSizeDBGridISC;
+    DataUltimaModifica = Tab1->DataUltimaModifica;
+    DBGridSCU = Tab3->DBGridSCU;
+    DBGridCLA = Tab4->DBGridCLA;
+    LabelNumClassi = Tab4->LabelNumClassi;
+}
+
+void TfMain::buildStatusBar()
+{
+    StatusBar = named(new QStatusBar(this), "StatusBar");
+    setStatusBar(StatusBar);
+    StatusPanel1 = named(new QLabel(QStringLiteral("Connessione: chiusa"), StatusBar), "StatusPanel1");
+    StatusPanel1->setFixedWidth(500);
+    StatusPanel2 = named(new QLabel(StatusBar), "StatusPanel2");
+    StatusPanel2->setFixedWidth(200);
+    for (QLabel *p : {StatusPanel1, StatusPanel2}) {
+        p->setFrameShape(QFrame::Panel);
+        p->setFrameShadow(QFrame::Sunken);
+        StatusBar->addWidget(p);
+    }
+}
+
+void TfMain::setStatusText(int panel, const QString &text)
+{
+    (panel == 2 ? StatusPanel2 : StatusPanel1)->setText(text);
+}
+
+QString TfMain::statusText(int panel) const
+{
+    return (panel == 2 ? StatusPanel2 : StatusPanel1)->text();
+}
+
+void TfMain::connectHandlers()
+{
+    connect(bAccedi, &QPushButton::clicked, this, guarded([this] { bAccediClick(); }));
+    connect(ePSW, &QLineEdit::returnPressed, this, guarded([this] { ePSWKeyPress(); }));
+    connect(bCloseConn, &QPushButton::clicked, this, guarded([this] { bCloseConnClick(); }));
+    connect(bCloseConn3, &QToolButton::clicked, this, guarded([this] { bCloseConn3Click(); }));
+    connect(bApplica, &QPushButton::clicked, this, guarded([this] { bApplicaClick(); }));
+    connect(Chiudiconnessione1, &QAction::triggered, this, guarded([this] { Chiudiconnessione1Click(); }));
+    connect(Esci1, &QAction::triggered, this, guarded([this] { Esci1Click(); }));
+    connect(Forzachiusuraprogramma1, &QAction::triggered, this, guarded([this] { Forzachiusuraprogramma1Click(); }));
+    connect(CountOpenConn, &QAction::triggered, this, guarded([this] { CountOpenConnClick(); }));
+    connect(CloseAllConn, &QAction::triggered, this, guarded([this] { CloseAllConnClick(); }));
+    connect(CartellaPrincipale, &QAction::triggered, this, guarded([this] { CartellaPrincipaleClick(); }));
+    connect(CartellaOrvia6Report, &QAction::triggered, this, guarded([this] { CartellaOrvia6ReportClick(); }));
+    connect(AprilaguidadiOrviaNova1, &QAction::triggered, this, guarded([this] { AprilaguidadiOrviaNova1Click(); }));
+    connect(Marbeltonhomepage1, &QAction::triggered, this, guarded([this] { Marbeltonhomepage1Click(); }));
+
+    connect(bAutoSizeDBGridISC, &QPushButton::clicked, this, guarded([this] { bAutoSizeDBGridISCClick(); }));
+    connect(Tab3->bAutosizeDBScuole, &QPushButton::clicked, this,
+            guarded([this] { bAutoSizeDBGridClick(Tab3->bAutosizeDBScuole); }));
+    connect(Tab4->bAutosizeDBGridCLA, &QPushButton::clicked, this,
+            guarded([this] { bAutoSizeDBGridClick(Tab4->bAutosizeDBGridCLA); }));
+
+    connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) {
+        OrviaApplication::run([this, index] { tabShown(index); });
+    });
+}

@@ -1,0 +1,299 @@
+// The window's two states and the commands that move between them: first show, login,
+// closing the connection, leaving the program, reload; also the window's close and resize.
+#include "ui/main/TfMain.h"
+
+#include "app/AppConfig.h"
+#include "app/Dialogs.h"
+#include "app/SilentAbort.h"
+#include "app/TSettings.h"
+#include "data/Tdm.h"
+#include "ui/import/ImportTab.h"
+#include "ui/main/DBGrid.h"
+#include "ui/main/OrviaApplication.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDateTimeEdit>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTcpSocket>
+
+namespace {
+
+const QString kCaptionLogin = QStringLiteral("Orvia Nova: connessione al database");
+// Columns shown after login, by position in the member grid's column list:
+// COGN, NOME, NDATA, CELL, EMAIL, SEDE, RUOLO, STATO in the design order.
+const int kLoginColumns[] = {0, 1, 4, 12, 13, 16, 17, 23};
+
+} // namespace
+
+// ------------------------------------------------------------------ window events
+
+void TfMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        OrviaApplication::run([this] { FormShow(); });
+}
+
+void TfMain::closeEvent(QCloseEvent *event)
+{
+    // A geometry that cannot be saved keeps the window open: the operator has been told why.
+    if (OrviaApplication::run([this] { FormClose(); }))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TfMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TfMain::FormShow()
+{
+    if (Settings) {
+        Settings->applyMainGeometry = [this](int top, int left, int width, int height) {
+            move(left, top);
+            resize(width, height); // the minimum size catches zeros
+        };
+        for (int i = 0; i < 4; ++i)
+            Settings->LoadFormPosMain(i);
+    }
+    if (dm) {
+        if (DBGridISC->dataset() != &dm->ISC) {
+            DBGridISC->setDataset(&dm->ISC);
+            DBGridSCU->setDataset(&dm->SCU);
+            DBGridCLA->setDataset(&dm->CLA);
+        }
+        dm->Conn.disconnect();
+        dm->Conn.clearParams();
+    }
+    PanelLogin->show();
+    PageControl->setCurrentIndex(0);
+    Chiudiconnessione1->setEnabled(false);
+    bAccedi->setFocus();
+}
+
+void TfMain::FormClose()
+{
+    if (!Settings)
+        return;
+    const QPoint at = pos();
+    Settings->SaveFormPosMain(0, at.y());
+    Settings->SaveFormPosMain(1, at.x());
+    Settings->SaveFormPosMain(2, width());
+    Settings->SaveFormPosMain(3, height());
+}
+
+void TfMain::FormResize()
+{
+    // Centred across, a fifth of the way down.
+    FloatPanel->move(width() / 2 - kLoginBoxWidth / 2 - 8, height() / 5);
+}
+
+// ------------------------------------------------------------------ login
+
+bool TfMain::InternetRaggiungibile()
+{
+    const QString target = AppConfig::probeTarget();
+    if (target.isEmpty())
+        return true;
+    const int colon = target.lastIndexOf(QLatin1Char(':'));
+    const QString host = colon > 0 ? target.left(colon) : target;
+    bool portOk = false;
+    const int port = colon > 0 ? target.mid(colon + 1).toInt(&portOk) : 80;
+    if (colon > 0 && !portOk)
+        return false;
+    QTcpSocket socket;
+    socket.connectToHost(host, quint16(port));
+    const bool reached = socket.waitForConnected(2000);
+    socket.abort();
+    return reached;
+}
+
+void TfMain::bAccediClick()
+{
+    if (!InternetRaggiungibile()) {
+        Dialogs::warn(QStringLiteral("Orvia Nova: verifica connessione internet"),
+                      QStringLiteral("La connessione internet non è attiva o il server è bloccato.") + kMsgBreak
+                          + QStringLiteral("Prova a controllare la tua connessione e riprova.") + kMsgBreak
+                          + QStringLiteral("Se la tua connessione è attiva ma non riesci ad accedere chiamaci "
+                                           "per un controllo del server."));
+        return;
+    }
+    if (eUSN->text().isEmpty() || ePSW->text().isEmpty()) {
+        Dialogs::warn(kCaptionLogin, QStringLiteral("Inserisci le tue credenziali in entrambi i campi."));
+        throw SilentAbort{};
+    }
+
+    // The system's Firebird client is used: there is no client library to point at.
+    dm->setMemberDatabase(AppConfig::memberDatabase());
+    dm->Conn.connect();
+    dm->UTN.open(QStringLiteral("SELECT * FROM UTN WHERE USN = :USN AND PSW = :PSW"),
+                 {{QStringLiteral("USN"), eUSN->text()}, {QStringLiteral("PSW"), ePSW->text()}});
+
+    if (!dm->Conn.isConnected() || dm->UTN.recordCount() < 1) {
+        Dialogs::warn(kCaptionLogin, QStringLiteral("Impossibile accedere al database: credenziali errate"));
+        dm->Conn.disconnect();
+        setStatusText(1, QStringLiteral("Connessione remota chiusa"));
+        eUSN->clear();
+        ePSW->clear();
+        return;
+    }
+
+    dm->ISC.open(QStringLiteral("SELECT * FROM ISC ORDER BY COGN, NOME"));
+    dm->SCU.open();
+    dm->CLA.open();
+    ContaScuole();
+    ContaClassi();
+
+    PanelLogin->hide();
+    PageControl->show();
+    PanelSQL->show();
+    PanelConn->show();
+    tabShown(PageControl->currentIndex());
+
+    Chiudiconnessione1->setEnabled(true);
+    setStatusText(1, QStringLiteral("Connessione aperta su.../ORVIA NOVA 3 DEMO"));
+
+    DBGridISC->hideAllColumns();
+    for (int position : kLoginColumns)
+        DBGridISC->setColumnVisibleAt(position, true);
+    bAutoSizeDBGridISCClick();
+    ContaIscritti();
+    LabelSelezione->setText(QStringLiteral("TUTTI (compresi i nascosti)"));
+}
+
+void TfMain::ePSWKeyPress()
+{
+    bAccediClick();
+}
+
+bool TfMain::isLoggedIn() const
+{
+    return PanelLogin->isHidden();
+}
+
+// ------------------------------------------------------------------ closing and leaving
+
+void TfMain::bCloseConnClick()
+{
+    eUSN->setText(QStringLiteral("admin"));
+    ePSW->setText(QStringLiteral("wisp"));
+    setStatusText(1, QStringLiteral("Connessione chiusa"));
+    if (dm)
+        dm->Conn.disconnect();
+    PanelLogin->show();
+    PageControl->hide();
+    PageControl->setCurrentIndex(0);
+    LabelNumIscritti->setText(QStringLiteral("..."));
+    PanelConn->hide();
+    PanelSQL->hide();
+    Chiudiconnessione1->setEnabled(false);
+    Tab5->ResetImportPage();
+}
+
+void TfMain::Chiudiconnessione1Click()
+{
+    bCloseConn->click();
+}
+
+void TfMain::Esci1Click()
+{
+    bCloseConnClick();
+    endProgram();
+}
+
+void TfMain::Forzachiusuraprogramma1Click()
+{
+    if (Dialogs::ask(QStringLiteral("Orvia Nova: conferma chiusura programma"),
+                     QStringLiteral("Forzare la chiusura del programma?"))
+        != Dialogs::Answer::Yes)
+        throw SilentAbort{};
+    endProgram();
+}
+
+void TfMain::bCloseConn3Click()
+{
+    endProgram();
+}
+
+void TfMain::bApplicaClick()
+{
+    dm->Conn.goOffline();
+    dm->Conn.connect();
+}
+
+void TfMain::ApplicationEventsException(const std::exception &error)
+{
+    OrviaApplication::ApplicationEventsException(error);
+}
+
+// ------------------------------------------------------------------ tabs
+
+void TfMain::tabShown(int index)
+{
+    if (!PageControl->isVisible())
+        return;
+    switch (index) {
+    case 0:
+        Tab1Show();
+        break;
+    case 1:
+        Tab2Show();
+        break;
+    case 2:
+        Tab3Show();
+        break;
+    case 3:
+        Tab4Show();
+        break;
+    default:
+        break;
+    }
+}
+
+void TfMain::setMemberSearchEnabled(bool on)
+{
+    cbCercaIscritto->setEnabled(on);
+    eCercaIscritto->setEnabled(on);
+}
+
+void TfMain::Tab1Show()
+{
+    setMemberSearchEnabled(true);
+    bAutoSizeDBGridISCClick();
+    DataUltimaModifica->setDateTime(QDateTime::currentDateTime());
+}
+
+void TfMain::Tab2Show()
+{
+    setMemberSearchEnabled(true);
+}
+
+void TfMain::Tab3Show()
+{
+    setMemberSearchEnabled(false);
+    AutoSizeDBGrid(DBGridSCU);
+}
+
+void TfMain::Tab4Show()
+{
+    setMemberSearchEnabled(false);
+}
+
+// ------------------------------------------------------------------ later commands
+
+void TfMain::CountOpenConnClick() {}
+void TfMain::CloseAllConnClick() {}
+void TfMain::CartellaPrincipaleClick() {}
+void TfMain::CartellaOrvia6ReportClick() {}
+void TfMain::AprilaguidadiOrviaNova1Click() {}
+void TfMain::Marbeltonhomepage1Click() {}

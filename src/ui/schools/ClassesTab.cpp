@@ -1,0 +1,102 @@
+#include "ui/schools/ClassesTab.h"
+
+#include "ui/main/Look.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using Look::named;
+
+QVector<DBGridColumn> ClassesTab::claColumns()
+{
+    return {
+        {QStringLiteral("SIDI"), QStringLiteral("Cod. SIDI"), {}, {}},
+        {QStringLiteral("GRA"), QStringLiteral("Grado"), {}, {}},
+        {QStringLiteral("DEN"), QStringLiteral("Denominazione (nuova denominazione del SIDI)"), {}, {}},
+    };
+}
+
+ClassesTab::ClassesTab(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Tab4"));
+
+    PanelTopClassi = named(new QFrame(this), "PanelTopClassi");
+    PanelTopClassi->setFixedHeight(32);
+    Look::fillBackground(PanelTopClassi, Look::kLightBlue);
+    auto *bar = new QHBoxLayout(PanelTopClassi);
+    bar->setContentsMargins(4, 2, 4, 2);
+    bar->setSpacing(4);
+
+    bAutosizeDBGridCLA = named(new QPushButton(QStringLiteral("|=|"), PanelTopClassi), "bAutosizeDBGridCLA",
+                               QStringLiteral("Adatta larghezza colonne"));
+    bAutosizeDBGridCLA->setProperty("tag", 3);
+    bAutosizeDBGridCLA->setFixedWidth(36);
+    NavClaAdm = named(new QWidget(PanelTopClassi), "NavClaAdm");
+    NavClaAdm->setFixedWidth(240);
+    cbCercaCLA = named(new QComboBox(PanelTopClassi), "cbCercaCLA", QStringLiteral("Seleziona il campo su cui cercare"));
+    cbCercaCLA->addItems({QStringLiteral("Cod. SIDI"), QStringLiteral("Grado"), QStringLiteral("Denominazione")});
+    cbCercaCLA->setCurrentIndex(0);
+    cbCercaCLA->setMinimumWidth(130);
+    eCercaCLA = named(new QLineEdit(PanelTopClassi), "eCercaCLA",
+                      QStringLiteral("Inserisci testo da cercare. Cancella stringa per eliminare il filtro."));
+    eCercaCLA->setPlaceholderText(QStringLiteral("Cerca..."));
+    eCercaCLA->setFixedWidth(200);
+    bAzzeraCercaClassi = named(new QToolButton(PanelTopClassi), "bAzzeraCercaClassi",
+                               QStringLiteral("Cancella campo cerca e azzera filtro"));
+    bAzzeraCercaClassi->setIcon(style()->standardIcon(QStyle::SP_LineEditClearButton));
+    LabelNumClassi = named(new QLabel(QStringLiteral("..."), PanelTopClassi), "LabelNumClassi",
+                           QStringLiteral("Numero di classi di concorso visualizzate in tabella"));
+    Look::setTextColor(LabelNumClassi, Look::kBlue);
+    Look::setBold(LabelNumClassi);
+
+    bar->addWidget(bAutosizeDBGridCLA);
+    bar->addWidget(NavClaAdm);
+    bar->addWidget(cbCercaCLA);
+    bar->addWidget(eCercaCLA);
+    bar->addWidget(bAzzeraCercaClassi);
+    bar->addSpacing(12);
+    bar->addWidget(LabelNumClassi);
+    bar->addStretch(1);
+
+    auto *header = named(new QLabel(QStringLiteral(" 4.1 Classi di concorso SIDI"), this), "LabelSchedaClassi");
+    Look::setBold(header);
+    auto *captions = named(new QLabel(QStringLiteral(" Cod. SIDI    Grado  Denominazione"), this), "LabelCampiClassi");
+
+    auto *form = named(new QFrame(this), "PanelSchedaClassi");
+    auto *row = new QHBoxLayout(form);
+    row->setContentsMargins(4, 2, 4, 4);
+    row->setSpacing(4);
+    SIDI = named(new QLineEdit(form), "SIDI", QStringLiteral("Codice SIDI"));
+    SIDI->setFixedWidth(60);
+    GRA = named(new QLineEdit(form), "GRA", QStringLiteral("Grado"));
+    GRA->setFixedWidth(40);
+    DEN = named(new QLineEdit(form), "DEN", QStringLiteral("Denominazione"));
+    for (QLineEdit *e : {SIDI, GRA, DEN})
+        Look::setBold(e);
+    row->addWidget(SIDI);
+    row->addWidget(GRA);
+    row->addWidget(DEN, 1);
+
+    DBGridCLA = named(new DBGrid(this), "DBGridCLA");
+    DBGridCLA->setColumns(claColumns());
+    DBGridCLA->setMultiSelect(true);
+    DBGridCLA->setColumnWidthAt(1, 46);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(PanelTopClassi);
+    layout->addWidget(header);
+    layout->addWidget(captions);
+    layout->addWidget(form);
+    layout->addWidget(DBGridCLA, 1);
+}

@@ -1,0 +1,306 @@
+// The settings file: window geometry restored on first show, saved by the close box only.
+#include "app/IniFile.h"
+#include "app/TSettings.h"
+#include "data/Tdm.h"
+#include "support/ScriptedDialogs.h"
+#include "ui/main/TfMain.h"
+
+#include <QAction>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct Geometry
+{
+    int top, left, width, height;
+};
+
+} // namespace
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void firstShowRestoresGeometry_data();
+    void firstShowRestoresGeometry();
+    void closeBoxSavesGeometry();
+    void outOfRangeIndexChangesNothing_data();
+    void outOfRangeIndexChangesNothing();
+    void loadReturnsMemoryValueButAppliesFile();
+    void savingOneIndexRewritesWholeSection();
+    void integerValues_data();
+    void integerValues();
+    void exitCommandsSaveNothing_data();
+    void exitCommandsSaveNothing();
+    void unwritableFolderKeepsWindowOpen();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_path;
+};
+
+void TestSettings::initTestCase()
+{
+    dm = new Tdm;
+}
+
+void TestSettings::cleanupTestCase()
+{
+    delete dm;
+    dm = nullptr;
+}
+
+void TestSettings::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_path = m_dir->filePath(TSettings::kFileName);
+    Settings = new TSettings(m_path);
+}
+
+void TestSettings::cleanup()
+{
+    delete Settings;
+    Settings = nullptr;
+    m_dir.reset();
+}
+
+void TestSettings::firstShowRestoresGeometry_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<QSize>("size");
+
+    // No file: every default is 0, so the corner and the minimum size.
+    QTest::newRow("no file") << QByteArray() << QPoint(0, 0) << QSize(600, 400);
+    QTest::newRow("only Top and Left") << QByteArray("[SETUP_Main]\r\nTop=30\r\nLeft=40\r\n") << QPoint(40, 30)
+                                       << QSize(600, 400);
+    QTest::newRow("all four") << QByteArray("[SETUP_Main]\r\nTop=10\r\nLeft=20\r\nWidth=800\r\nHeight=500\r\n")
+                              << QPoint(20, 10) << QSize(800, 500);
+    QTest::newRow("other section ignored")
+        << QByteArray("[OTHER]\r\nTop=70\r\nWidth=900\r\n[SETUP_Main]\r\nLeft=5\r\n") << QPoint(5, 0) << QSize(600, 400);
+    QTest::newRow("width not a number") << QByteArray("[SETUP_Main]\nTop=1\nLeft=2\nWidth=8OO\nHeight=450\n")
+                                        << QPoint(2, 1) << QSize(600, 450);
+}
+
+void TestSettings::firstShowRestoresGeometry()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QPoint, position);
+    QFETCH(QSize, size);
+    if (!file.isEmpty())
+        writeFile(m_path, file);
+
+    TfMain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.pos(), position);
+    QCOMPARE(w.size(), size);
+    // Reading never fills the in-memory array.
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(Settings->fFormPosMain[i], 0);
+    if (file.isEmpty())
+        QVERIFY(!QFile::exists(m_path));
+}
+
+void TestSettings::closeBoxSavesGeometry()
+{
+    ScriptedDialogs dialogs;
+    TfMain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.move(15, 25);
+    w.resize(700, 450);
+    QVERIFY(w.close());
+    QVERIFY(dialogs.shown.isEmpty());
+
+    IniFile ini(m_path);
+    QCOMPARE(ini.readInteger(QStringLiteral("SETUP_Main"), QStringLiteral("Top"), -1), w.pos().y());
+    QCOMPARE(ini.readInteger(QStringLiteral("SETUP_Main"), QStringLiteral("Left"), -1), w.pos().x());
+    QCOMPARE(ini.readInteger(QStringLiteral("SETUP_Main"), QStringLiteral("Width"), -1), 700);
+    QCOMPARE(ini.readInteger(QStringLiteral("SETUP_Main"), QStringLiteral("Height"), -1), 450);
+
+    // The next start puts the window back where it was.
+    TfMain again;
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QCOMPARE(again.pos(), w.pos());
+    QCOMPARE(again.size(), QSize(700, 450));
+}
+
+void TestSettings::outOfRangeIndexChangesNothing_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::newRow("-1") << -1;
+    QTest::newRow("4") << 4;
+}
+
+void TestSettings::outOfRangeIndexChangesNothing()
+{
+    QFETCH(int, index);
+    writeFile(m_path, "[SETUP_Main]\r\nTop=11\r\nLeft=22\r\nWidth=800\r\nHeight=600\r\n");
+    const QByteArray before = readFile(m_path);
+    int applied = 0;
+    Settings->applyMainGeometry = [&](int, int, int, int) { ++applied; };
+
+    QCOMPARE(Settings->FormPosMain(index), -1);
+    Settings->setFormPosMain(index, 1234);
+
+    QCOMPARE(applied, 0);
+    QCOMPARE(readFile(m_path), before);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(Settings->fFormPosMain[i], 0);
+}
+
+void TestSettings::loadReturnsMemoryValueButAppliesFile()
+{
+    writeFile(m_path, "[SETUP_Main]\r\nTop=99\r\nLeft=98\r\nWidth=970\r\nHeight=960\r\n");
+    Geometry got{-1, -1, -1, -1};
+    int applied = 0;
+    Settings->applyMainGeometry = [&](int t, int l, int w, int h) {
+        got = {t, l, w, h};
+        ++applied;
+    };
+
+    QCOMPARE(Settings->TopMain(), 0);
+    QCOMPARE(applied, 1);
+    QCOMPARE(got.top, 99);
+    QCOMPARE(got.left, 98);
+    QCOMPARE(got.width, 970);
+    QCOMPARE(got.height, 960);
+
+    // Whatever the index, all four values are applied.
+    QCOMPARE(Settings->HeightMain(), 0);
+    QCOMPARE(applied, 2);
+
+    Settings->setWidthMain(555);
+    QCOMPARE(Settings->WidthMain(), 555);
+    QCOMPARE(got.width, 555);
+}
+
+void TestSettings::savingOneIndexRewritesWholeSection()
+{
+    // What the file held before does not matter: the section takes the array's values.
+    writeFile(m_path, "[OTHER]\r\nKeep=1\r\n[SETUP_Main]\r\nTop=50\r\nLeft=60\r\nHeight=70\r\n");
+    Settings->SaveFormPosMain(2, 900);
+
+    QCOMPARE(Settings->fFormPosMain[2], 900);
+    IniFile ini(m_path);
+    const QString s = TSettings::kSection;
+    QCOMPARE(ini.readInteger(s, QStringLiteral("Top"), -1), 0);
+    QCOMPARE(ini.readInteger(s, QStringLiteral("Left"), -1), 0);
+    QCOMPARE(ini.readInteger(s, QStringLiteral("Width"), -1), 900);
+    QCOMPARE(ini.readInteger(s, QStringLiteral("Height"), -1), 0);
+    QCOMPARE(ini.readInteger(QStringLiteral("OTHER"), QStringLiteral("Keep"), -1), 1);
+
+    // A fresh file gets all four keys in one section.
+    QFile::remove(m_path);
+    TSettings fresh(m_path);
+    fresh.SaveFormPosMain(2, 640);
+    const QString text = QString::fromUtf8(readFile(m_path));
+    QCOMPARE(text.count(QStringLiteral("[SETUP_Main]")), 1);
+    QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Top=0\\s+Left=0\\s+Width=640\\s+Height=0"))),
+             qPrintable(text));
+}
+
+void TestSettings::integerValues_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("plain") << QByteArray("42") << 42;
+    QTest::newRow("negative") << QByteArray("-8") << -8;
+    QTest::newRow("blanks around") << QByteArray("  17  ") << 17;
+    QTest::newRow("letters") << QByteArray("12a") << 7;
+    QTest::newRow("empty") << QByteArray("") << 7;
+    QTest::newRow("decimal point") << QByteArray("3.5") << 7;
+    QTest::newRow("too large") << QByteArray("99999999999") << 7;
+}
+
+void TestSettings::integerValues()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(int, expected);
+    writeFile(m_path, "[SETUP_Main]\nWidth=" + stored + "\n");
+    IniFile ini(m_path);
+    QCOMPARE(ini.readInteger(QStringLiteral("setup_main"), QStringLiteral("WIDTH"), 7), expected);
+}
+
+void TestSettings::exitCommandsSaveNothing_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Esci") << QStringLiteral("Esci1");
+    QTest::newRow("Forza la chiusura, Sì") << QStringLiteral("Forzachiusuraprogramma1");
+    QTest::newRow("login box exit button") << QStringLiteral("bCloseConn3");
+}
+
+void TestSettings::exitCommandsSaveNothing()
+{
+    QFETCH(QString, command);
+    ScriptedDialogs dialogs;
+    dialogs.answer(Dialogs::Answer::Yes);
+    TfMain w;
+    int ended = 0;
+    w.endProgram = [&] { ++ended; };
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    if (auto *action = w.findChild<QAction *>(command))
+        action->trigger();
+    else
+        QTest::mouseClick(w.findChild<QToolButton *>(command), Qt::LeftButton);
+
+    QCOMPARE(ended, 1);
+    QVERIFY(!QFile::exists(m_path));
+}
+
+void TestSettings::unwritableFolderKeepsWindowOpen()
+{
+    // A "folder" that is really a file: no account, root included, can write below it.
+    const QString blocker = m_dir->filePath(QStringLiteral("ProgramFolder"));
+    writeFile(blocker, "not a folder");
+    delete Settings;
+    Settings = new TSettings(blocker + QLatin1Char('/') + TSettings::kFileName);
+
+    ScriptedDialogs dialogs;
+    TfMain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    QVERIFY(!w.close());
+    QVERIFY(w.isVisible());
+    QCOMPARE(dialogs.shown.size(), 1);
+    const auto &box = dialogs.last();
+    QCOMPARE(box.caption, QStringLiteral("OrviaDemo_portable"));
+    QCOMPARE(box.icon, Dialogs::Icon::Error);
+    QCOMPARE(box.buttons, Dialogs::Buttons::Ok);
+    QVERIFY2(box.text.startsWith(QStringLiteral("Impossibile scrivere il file delle impostazioni ")), qPrintable(box.text));
+    QVERIFY(box.text.contains(TSettings::kFileName));
+    QVERIFY(box.text.endsWith(QLatin1Char('.')));
+}
+
+QTEST_MAIN(TestSettings)
+#include "tst_settings.moc"
