@@ -186,6 +186,8 @@ void Dataset::fetch(const QString &sql, const QVariantMap &params)
 
     beginResetModel();
     m_store.reset(types);
+    // The last result of this dataset is the best guess at the size of the next one.
+    m_store.reserve(m_rowsHint, m_textHint);
     m_base.clear();
     m_view.clear();
     m_log.clear();
@@ -219,6 +221,8 @@ void Dataset::fetch(const QString &sql, const QVariantMap &params)
         endResetModel();
         throw;
     }
+    m_rowsHint = m_store.rowCount();
+    m_textHint = m_store.arenaBytes();
     m_base.resize(size_t(m_store.rowCount()));
     for (int i = 0; i < m_store.rowCount(); ++i)
         m_base[size_t(i)] = i;

@@ -181,6 +181,8 @@ private:
     QVariantMap m_params;
 
     RowStore m_store;
+    int m_rowsHint = 0;
+    size_t m_textHint = 0;
     std::vector<int> m_base; // physical rows in the order of the result (inserts spliced in)
     std::vector<int> m_view; // what is shown
 

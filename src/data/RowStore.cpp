@@ -14,12 +14,16 @@ void RowStore::reset(const QVector<FieldType> &types)
 {
     clear();
     m_types.assign(types.begin(), types.end());
+    m_cells.resize(m_types.size());
+    m_nulls.resize(m_types.size());
 }
 
 void RowStore::clear()
 {
-    std::vector<quint64>().swap(m_cells);
-    std::vector<quint8>().swap(m_nulls);
+    for (auto &c : m_cells)
+        std::vector<quint64>().swap(c);
+    for (auto &n : m_nulls)
+        std::vector<quint8>().swap(n);
     std::string().swap(m_arena);
     m_rows = 0;
 }
@@ -30,19 +34,26 @@ bool RowStore::isTextColumn(int column) const
     return t == FieldType::Text || t == FieldType::FixedText;
 }
 
-void RowStore::reserve(int rows)
+void RowStore::reserve(int rows, size_t textBytes)
 {
-    m_cells.reserve(size_t(rows) * m_types.size());
-    m_nulls.reserve(size_t(rows) * m_types.size());
+    m_arena.reserve(textBytes);
+    for (size_t c = 0; c < m_types.size(); ++c) {
+        m_cells[c].reserve(size_t(rows));
+        if (!isTextColumn(int(c)))
+            m_nulls[c].reserve(size_t(rows));
+    }
 }
 
 int RowStore::appendRow()
 {
     const size_t n = m_types.size();
     for (size_t c = 0; c < n; ++c) {
-        const FieldType t = m_types[c];
-        m_cells.push_back((t == FieldType::Text || t == FieldType::FixedText) ? kNullText : 0);
-        m_nulls.push_back(1);
+        if (isTextColumn(int(c))) {
+            m_cells[c].push_back(kNullText);
+        } else {
+            m_cells[c].push_back(0);
+            m_nulls[c].push_back(1);
+        }
     }
     return m_rows++;
 }
@@ -51,7 +62,7 @@ bool RowStore::isNull(int row, int column) const
 {
     if (isTextColumn(column))
         return (cell(row, column) & 0xFFFFFF) == kNullText;
-    return m_nulls[size_t(row) * m_types.size() + size_t(column)] != 0;
+    return m_nulls[size_t(column)][size_t(row)] != 0;
 }
 
 void RowStore::setNull(int row, int column)
@@ -59,7 +70,7 @@ void RowStore::setNull(int row, int column)
     if (isTextColumn(column))
         cell(row, column) = kNullText;
     else
-        m_nulls[size_t(row) * m_types.size() + size_t(column)] = 1;
+        m_nulls[size_t(column)][size_t(row)] = 1;
 }
 
 void RowStore::setText(int row, int column, std::string_view utf8)
@@ -70,7 +81,7 @@ void RowStore::setText(int row, int column, std::string_view utf8)
     cell(row, column) = (offset << 24) | quint64(len);
 }
 
-void RowStore::setText(int row, int column, const QString &text)
+void RowStore::setText(int row, int column, QStringView text)
 {
     // Most values are plain ASCII: copy them straight, without a temporary array.
     const qsizetype n = text.size();
@@ -95,7 +106,7 @@ void RowStore::setText(int row, int column, const QString &text)
 void RowStore::setInteger(int row, int column, qint64 value)
 {
     cell(row, column) = quint64(value);
-    m_nulls[size_t(row) * m_types.size() + size_t(column)] = 0;
+    m_nulls[size_t(column)][size_t(row)] = 0;
 }
 
 std::optional<std::string_view> RowStore::rawText(int row, int column) const
@@ -155,12 +166,11 @@ void RowStore::setValue(int row, int column, const QVariant &value)
         break;
     case FieldType::FixedText: {
         // The database pads fixed-length text with blanks; the program never wants them.
-        QString s = value.toString();
+        const QString s = value.toString();
         qsizetype end = s.size();
         while (end > 0 && s.at(end - 1) == QLatin1Char(' '))
             --end;
-        s.truncate(end);
-        setText(row, column, s);
+        setText(row, column, QStringView(s).left(end));
         break;
     }
     case FieldType::Date: {

@@ -25,14 +25,15 @@ public:
     FieldType type(int column) const { return m_types[size_t(column)]; }
 
     int appendRow(); // all cells null
-    void reserve(int rows);
+    // Room for `rows` rows and `textBytes` of text, so a large result is not copied while it grows.
+    void reserve(int rows, size_t textBytes = 0);
 
     bool isNull(int row, int column) const;
     QVariant value(int row, int column) const;
     void setValue(int row, int column, const QVariant &value);
     void setNull(int row, int column);
     void setText(int row, int column, std::string_view utf8);
-    void setText(int row, int column, const QString &text);
+    void setText(int row, int column, QStringView text);
     void setInteger(int row, int column, qint64 value);
 
     // The cell as UTF-8 text for comparisons; numbers and dates are written into
@@ -49,13 +50,15 @@ public:
 
 private:
     static constexpr quint64 kNullText = 0xFFFFFFull;
-    quint64 &cell(int row, int column) { return m_cells[size_t(row) * m_types.size() + size_t(column)]; }
-    quint64 cell(int row, int column) const { return m_cells[size_t(row) * m_types.size() + size_t(column)]; }
+    quint64 &cell(int row, int column) { return m_cells[size_t(column)][size_t(row)]; }
+    quint64 cell(int row, int column) const { return m_cells[size_t(column)][size_t(row)]; }
     bool isTextColumn(int column) const;
 
     std::vector<FieldType> m_types;
-    std::vector<quint64> m_cells;   // row-major
-    std::vector<quint8> m_nulls;    // row-major, for the non-text columns
+    // Column by column: a row condition or a sort reads one column of every row,
+    // and finds it in consecutive memory.
+    std::vector<std::vector<quint64>> m_cells;
+    std::vector<std::vector<quint8>> m_nulls; // for the non-text columns
     std::string m_arena;
     int m_rows = 0;
 };
