@@ -558,6 +558,7 @@ void TestLogin::errorEscapingHandler()
     QCOMPARE(box.icon, Dialogs::Icon::Error);
     QCOMPARE(box.buttons, Dialogs::Buttons::Ok);
     QVERIFY2(box.text.contains(QStringLiteral("MISSING.FDB")), qPrintable(box.text));
+    QVERIFY2(box.text.contains(QStringLiteral("il file del database non esiste")), qPrintable(box.text));
     QVERIFY(box.text.endsWith(QLatin1Char('.')));
     QVERIFY(!win().isLoggedIn());
     QVERIFY(loginBoxShown());
