@@ -1,5 +1,9 @@
 #include "ui/main/Look.h"
 
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPushButton>
+
 #include <QPalette>
 
 namespace Look {
@@ -45,6 +49,25 @@ void setBold(QWidget *w, bool bold)
     QFont f = w->font();
     f.setBold(bold);
     w->setFont(f);
+}
+
+QHBoxLayout *barLayout(QFrame *bar, const char *name, int height)
+{
+    bar->setObjectName(QLatin1String(name));
+    bar->setFixedHeight(height);
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(4);
+    return layout;
+}
+
+QPushButton *autoSizeButton(QWidget *parent, const char *name, int tag)
+{
+    auto *b = named(new QPushButton(QStringLiteral("|=|"), parent), name, QStringLiteral("Adatta larghezza colonne"));
+    if (tag != 0)
+        b->setProperty("tag", tag);
+    b->setFixedWidth(36);
+    return b;
 }
 
 } // namespace Look

@@ -4,6 +4,10 @@
 #include <QFont>
 #include <QWidget>
 
+class QFrame;
+class QHBoxLayout;
+class QPushButton;
+
 // The window's colours and fonts, shared by the main window and its tabs.
 namespace Look {
 
@@ -35,5 +39,10 @@ W *named(W *w, const char *name, const QString &hint = QString())
         w->setToolTip(hint);
     return w;
 }
+
+// A tab's bar of controls: a named strip of fixed height, filled left to right.
+QHBoxLayout *barLayout(QFrame *bar, const char *name, int height = 32);
+// The "|=|" button that fits a grid's columns to their titles; `tag` tells the grids apart.
+QPushButton *autoSizeButton(QWidget *parent, const char *name, int tag = 0);
 
 } // namespace Look

@@ -60,15 +60,9 @@ MembersTab::MembersTab(QWidget *parent)
 {
     setObjectName(QStringLiteral("Tab1"));
 
-    PanelTopTabellaIscritti = named(new QFrame(this), "PanelTopTabellaIscritti");
-    PanelTopTabellaIscritti->setFixedHeight(32);
-    auto *bar = new QHBoxLayout(PanelTopTabellaIscritti);
-    bar->setContentsMargins(4, 2, 4, 2);
-    bar->setSpacing(4);
-
-    bAutoSizeDBGridISC = named(new QPushButton(QStringLiteral("|=|"), PanelTopTabellaIscritti), "bAutoSizeDBGridISC",
-                               QStringLiteral("Adatta larghezza colonne"));
-    bAutoSizeDBGridISC->setFixedWidth(36);
+    PanelTopTabellaIscritti = new QFrame(this);
+    auto *bar = Look::barLayout(PanelTopTabellaIscritti, "PanelTopTabellaIscritti");
+    bAutoSizeDBGridISC = Look::autoSizeButton(PanelTopTabellaIscritti, "bAutoSizeDBGridISC");
     NavISC1 = named(new QWidget(PanelTopTabellaIscritti), "NavISC1");
     NavISC1->setFixedWidth(130);
     cbFiltroColonne = named(new QComboBox(PanelTopTabellaIscritti), "cbFiltroColonne",

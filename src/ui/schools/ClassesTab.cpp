@@ -29,17 +29,10 @@ ClassesTab::ClassesTab(QWidget *parent)
 {
     setObjectName(QStringLiteral("Tab4"));
 
-    PanelTopClassi = named(new QFrame(this), "PanelTopClassi");
-    PanelTopClassi->setFixedHeight(32);
+    PanelTopClassi = new QFrame(this);
+    auto *bar = Look::barLayout(PanelTopClassi, "PanelTopClassi");
     Look::fillBackground(PanelTopClassi, Look::kLightBlue);
-    auto *bar = new QHBoxLayout(PanelTopClassi);
-    bar->setContentsMargins(4, 2, 4, 2);
-    bar->setSpacing(4);
-
-    bAutosizeDBGridCLA = named(new QPushButton(QStringLiteral("|=|"), PanelTopClassi), "bAutosizeDBGridCLA",
-                               QStringLiteral("Adatta larghezza colonne"));
-    bAutosizeDBGridCLA->setProperty("tag", 3);
-    bAutosizeDBGridCLA->setFixedWidth(36);
+    bAutosizeDBGridCLA = Look::autoSizeButton(PanelTopClassi, "bAutosizeDBGridCLA", 3);
     NavClaAdm = named(new QWidget(PanelTopClassi), "NavClaAdm");
     NavClaAdm->setFixedWidth(240);
     cbCercaCLA = named(new QComboBox(PanelTopClassi), "cbCercaCLA", QStringLiteral("Seleziona il campo su cui cercare"));

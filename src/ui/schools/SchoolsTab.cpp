@@ -35,16 +35,9 @@ SchoolsTab::SchoolsTab(QWidget *parent)
 {
     setObjectName(QStringLiteral("Tab3"));
 
-    PanelTopScuole = named(new QFrame(this), "PanelTopScuole");
-    PanelTopScuole->setFixedHeight(32);
-    auto *bar = new QHBoxLayout(PanelTopScuole);
-    bar->setContentsMargins(4, 2, 4, 2);
-    bar->setSpacing(4);
-
-    bAutosizeDBScuole = named(new QPushButton(QStringLiteral("|=|"), PanelTopScuole), "bAutosizeDBScuole",
-                              QStringLiteral("Adatta larghezza colonne"));
-    bAutosizeDBScuole->setProperty("tag", 2);
-    bAutosizeDBScuole->setFixedWidth(36);
+    PanelTopScuole = new QFrame(this);
+    auto *bar = Look::barLayout(PanelTopScuole, "PanelTopScuole");
+    bAutosizeDBScuole = Look::autoSizeButton(PanelTopScuole, "bAutosizeDBScuole", 2);
     NavScuAdm = named(new QWidget(PanelTopScuole), "NavScuAdm");
     NavScuAdm->setFixedWidth(240);
     cbFiltroScuole = named(new QComboBox(PanelTopScuole), "cbFiltroScuole", QStringLiteral("Filtra per tipo di scuola"));
