@@ -4,9 +4,12 @@
 #include "ui/main/OrviaApplication.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 // The system's light 3-D colour, which the operators know from the old grids' alternate rows.
@@ -203,6 +206,29 @@ void DBGrid::setDataset(Dataset *dataset)
     if (dataset) {
         connect(dataset, &Dataset::currentRowChanged, this, &DBGrid::followDataset);
         followDataset(dataset->currentRow());
+        applyFieldWidths();
+    }
+}
+
+void DBGrid::applyFieldWidths()
+{
+    // Until something fits them, columns are as wide as their field's values can be
+    // (within reason) and never narrower than their titles.
+    Dataset *ds = dataset();
+    const QFontMetrics metrics(font());
+    const int charWidth = metrics.horizontalAdvance(QLatin1Char('0'));
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const int f = ds->fieldIndex(m_model->columns().at(c).field);
+        int chars = 10;
+        if (f >= 0) {
+            const FieldDef &def = ds->fields().at(f);
+            if (def.isText())
+                chars = std::min(def.size, 40);
+            else if (def.isInteger())
+                chars = 6;
+        }
+        const QString title = m_model->headerData(c, Qt::Horizontal).toString();
+        setColumnWidth(c, std::max(chars * charWidth, metrics.horizontalAdvance(title)) + 10);
     }
 }
 

@@ -98,6 +98,7 @@ protected:
 
 private:
     void followDataset(int row);
+    void applyFieldWidths();
     void restoreRowAfterFailure();
 
     DBGridModel *m_model;
