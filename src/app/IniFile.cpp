@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStringList>
 
 namespace {
@@ -48,7 +49,7 @@ bool sameName(const QString &a, const QString &b)
 }
 
 // Why a write failed, in words the operator can pass on to whoever looks after the PC.
-QString writeFailure(const QFile &f)
+QString writeFailure(const QFileDevice &f)
 {
     const QFileInfo info(f.fileName());
     const QFileInfo folder(info.absolutePath());
@@ -166,11 +167,13 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
         }
     }
 
-    QFile f(m_fileName);
+    // Written beside the old file and swapped in at the end: a failure halfway never
+    // leaves a truncated file behind.
+    QSaveFile f(m_fileName);
     QByteArray bytes;
     for (const QString &l : std::as_const(lines))
         bytes += l.toUtf8() + "\r\n";
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush()) {
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
         const QString why = writeFailure(f);
         throw OrviaError(QStringLiteral("Impossibile scrivere il file delle impostazioni %1: %2")
                              .arg(QDir::toNativeSeparators(m_fileName), why));
