@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QFile>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -48,6 +49,8 @@ private Q_SLOTS:
 
     void firstShowRestoresGeometry_data();
     void firstShowRestoresGeometry();
+    void geometryFitsTheScreen_data();
+    void geometryFitsTheScreen();
     void closeBoxSavesGeometry();
     void outOfRangeIndexChangesNothing_data();
     void outOfRangeIndexChangesNothing();
@@ -125,6 +128,48 @@ void TestSettings::firstShowRestoresGeometry()
         QCOMPARE(Settings->fFormPosMain[i], 0);
     if (file.isEmpty())
         QVERIFY(!QFile::exists(m_path));
+}
+
+void TestSettings::geometryFitsTheScreen_data()
+{
+    QTest::addColumn<QRect>("saved"); // left, top, width, height as stored
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<QSize>("size");
+
+    // The frame of this platform adds 2 pixels on each side to the size given to resize().
+    QTest::newRow("big window on the small screen") << QRect(1700, 50, 1400, 950) << QPoint(1600, 0)
+                                                    << QSize(1020, 764);
+    QTest::newRow("past the right edge") << QRect(1000, 100, 800, 500) << QPoint(796, 100) << QSize(800, 500);
+    QTest::newRow("below the bottom") << QRect(10, 900, 800, 500) << QPoint(10, 596) << QSize(800, 500);
+    QTest::newRow("screen no longer attached") << QRect(5000, 3000, 700, 450) << QPoint(896, 646) << QSize(700, 450);
+    QTest::newRow("above and left of every screen") << QRect(-400, -50, 700, 450) << QPoint(0, 0) << QSize(700, 450);
+}
+
+void TestSettings::geometryFitsTheScreen()
+{
+    QFETCH(QRect, saved);
+    QFETCH(QPoint, position);
+    QFETCH(QSize, size);
+    const auto screens = QGuiApplication::screens();
+    if (screens.size() != 2 || screens.at(1)->geometry() != QRect(1600, 0, 1024, 768))
+        QSKIP("needs the two offscreen screens that this suite's main sets up");
+    writeFile(m_path, QStringLiteral("[SETUP_Main]\r\nTop=%1\r\nLeft=%2\r\nWidth=%3\r\nHeight=%4\r\n")
+                          .arg(saved.top())
+                          .arg(saved.left())
+                          .arg(saved.width())
+                          .arg(saved.height())
+                          .toUtf8());
+
+    TfMain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.pos(), position);
+    QCOMPARE(w.size(), size);
+    // Whole on one screen, status bar included.
+    bool whole = false;
+    for (QScreen *s : screens)
+        whole = whole || s->availableGeometry().contains(w.frameGeometry());
+    QVERIFY(whole);
 }
 
 void TestSettings::closeBoxSavesGeometry()
@@ -302,5 +347,24 @@ void TestSettings::unwritableFolderKeepsWindowOpen()
     QVERIFY(box.text.endsWith(QLatin1Char('.')));
 }
 
-QTEST_MAIN(TestSettings)
+int main(int argc, char **argv)
+{
+    // A large screen with a small one to its right, as when the program moves from the
+    // office monitor to a laptop.
+    QTemporaryDir dir;
+    const QString layout = dir.filePath(QStringLiteral("screens.json"));
+    QFile file(layout);
+    if (!file.open(QIODevice::WriteOnly))
+        return 1;
+    file.write(R"({"screens": [
+        {"name": "large", "x": 0, "y": 0, "width": 1600, "height": 1100, "logicalDpi": 96},
+        {"name": "small", "x": 1600, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96}]})");
+    file.close();
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen"))
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + layout.toLocal8Bit());
+    QApplication app(argc, argv);
+    TestSettings suite;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&suite, argc, argv);
+}
 #include "tst_settings.moc"

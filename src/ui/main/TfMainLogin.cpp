@@ -17,11 +17,15 @@
 #include <QDateTime>
 #include <QDateTimeEdit>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTcpSocket>
+
+#include <algorithm>
 
 namespace {
 
@@ -29,6 +33,30 @@ const QString kCaptionLogin = QStringLiteral("Orvia Nova: connessione al databas
 // Columns shown after login, by position in the member grid's column list:
 // COGN, NOME, NDATA, CELL, EMAIL, SEDE, RUOLO, STATO in the design order.
 const int kLoginColumns[] = {0, 1, 4, 12, 13, 16, 17, 23};
+
+// A geometry saved on a bigger screen, or on one that is no longer attached, comes back
+// whole on the screen at hand: the status bar at the window's foot is where the operator
+// reads the connection's state.
+QRect fitOnScreen(const QWidget &window, const QRect &saved)
+{
+    const QSize minimum = window.minimumSize();
+    const QRect wanted(saved.topLeft(), saved.size().expandedTo(minimum));
+    QScreen *screen = QGuiApplication::screenAt(wanted.center());
+    if (!screen)
+        screen = QGuiApplication::screenAt(wanted.topLeft());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return wanted;
+    const QRect area = screen->availableGeometry();
+    // The title bar and borders lie outside the size given to resize(), yet inside the area.
+    const QSize frame = window.frameGeometry().size() - window.size();
+    const QSize size = wanted.size().boundedTo(area.size() - frame).expandedTo(minimum);
+    const QSize outer = size + frame;
+    const int x = std::max(area.left(), std::min(wanted.left(), area.left() + area.width() - outer.width()));
+    const int y = std::max(area.top(), std::min(wanted.top(), area.top() + area.height() - outer.height()));
+    return QRect(QPoint(x, y), size);
+}
 
 } // namespace
 
@@ -60,8 +88,10 @@ void TfMain::FormShow()
 {
     if (Settings) {
         Settings->applyMainGeometry = [this](int top, int left, int width, int height) {
-            move(left, top);
-            resize(width, height); // the minimum size catches zeros
+            // Zeros fall to the minimum size.
+            const QRect r = fitOnScreen(*this, QRect(left, top, width, height));
+            move(r.topLeft());
+            resize(r.size());
         };
         for (int i = 0; i < 4; ++i)
             Settings->LoadFormPosMain(i);
