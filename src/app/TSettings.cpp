@@ -39,6 +39,9 @@ void TSettings::SaveFormPosMain(int index, int value)
     if (index < 0 || index > 3)
         return;
     fFormPosMain[index] = value;
+    // One rewrite for the four keys: a failure leaves the old geometry whole.
+    Entries entries;
     for (int i = 0; i < 4; ++i)
-        writeInteger(kSection, QLatin1String(kKeys[i]), fFormPosMain[i]);
+        entries.append({QLatin1String(kKeys[i]), QString::number(fFormPosMain[i])});
+    writeEntries(kSection, entries);
 }

@@ -1,12 +1,15 @@
 // The settings file: window geometry restored on first show, saved by the close box only.
 #include "app/IniFile.h"
+#include "app/OrviaError.h"
 #include "app/TSettings.h"
 #include "data/Tdm.h"
 #include "support/ScriptedDialogs.h"
 #include "ui/main/TfMain.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -14,6 +17,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -61,6 +65,13 @@ private Q_SLOTS:
     void exitCommandsSaveNothing_data();
     void exitCommandsSaveNothing();
     void unwritableFolderKeepsWindowOpen();
+    void writeKeepsOtherLines_data();
+    void writeKeepsOtherLines();
+    void byteOrderMarks_data();
+    void byteOrderMarks();
+    void twoWritersKeepAllKeys();
+    void fullDiskKeepsOldFile_data();
+    void fullDiskKeepsOldFile();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -347,8 +358,167 @@ void TestSettings::unwritableFolderKeepsWindowOpen()
     QVERIFY(box.text.endsWith(QLatin1Char('.')));
 }
 
+void TestSettings::writeKeepsOtherLines_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after"); // once the width 640 is saved
+
+    QTest::newRow("bytes that are not UTF-8 elsewhere")
+        << QByteArray("; configurazione di Citt\xE0 \xFF\r\n[ALTRO]\r\nNome=Citt\xE0\r\n\r\n"
+                      "[SETUP_Main]\r\n  Top = 5\r\nFont=Tahoma \xE8\r\n")
+        << QByteArray("; configurazione di Citt\xE0 \xFF\r\n[ALTRO]\r\nNome=Citt\xE0\r\n\r\n"
+                      "[SETUP_Main]\r\nTop=0\r\nFont=Tahoma \xE8\r\nLeft=0\r\nWidth=640\r\nHeight=0\r\n");
+    QTest::newRow("line feeds only")
+        << QByteArray("[SETUP_Main]\nTop=1\nLeft=2\nWidth=3\nHeight=4\n# fine\n")
+        << QByteArray("[SETUP_Main]\nTop=0\nLeft=0\nWidth=640\nHeight=0\n# fine\n");
+    QTest::newRow("no line break at the end")
+        << QByteArray("[ALTRO]\r\nA=1")
+        << QByteArray("[ALTRO]\r\nA=1\r\n\r\n[SETUP_Main]\r\nTop=0\r\nLeft=0\r\nWidth=640\r\nHeight=0\r\n");
+    QTest::newRow("other section after")
+        << QByteArray("[setup_main]\r\nWidth=9\r\n\r\n[DOPO]\r\nX=\xC0\r\n")
+        << QByteArray("[setup_main]\r\nWidth=640\r\nTop=0\r\nLeft=0\r\nHeight=0\r\n\r\n[DOPO]\r\nX=\xC0\r\n");
+}
+
+void TestSettings::writeKeepsOtherLines()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    writeFile(m_path, before);
+    Settings->SaveFormPosMain(2, 640);
+    QCOMPARE(readFile(m_path), after);
+}
+
+void TestSettings::byteOrderMarks_data()
+{
+    QTest::addColumn<int>("marks");
+    QTest::newRow("one") << 1;
+    QTest::newRow("two") << 2;
+    QTest::newRow("three") << 3;
+}
+
+void TestSettings::byteOrderMarks()
+{
+    QFETCH(int, marks);
+    writeFile(m_path, QByteArray("\xEF\xBB\xBF").repeated(marks) + "[SETUP_Main]\r\nTop=3\r\n");
+    IniFile ini(m_path);
+    QCOMPARE(ini.readInteger(TSettings::kSection, QStringLiteral("Top"), -1), 3);
+
+    // The write finds the same section the read found, and leaves no mark behind.
+    Settings->SaveFormPosMain(0, 9);
+    QCOMPARE(readFile(m_path), QByteArray("[SETUP_Main]\r\nTop=9\r\nLeft=0\r\nWidth=0\r\nHeight=0\r\n"));
+}
+
+void TestSettings::twoWritersKeepAllKeys()
+{
+    // Two programs, each writing its own keys into one file as fast as it can.
+    const int count = 40;
+    QProcess first, second;
+    const auto start = [&](QProcess &p, const QString &prefix) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ORVIA_TEST_INI_WRITER"),
+                   QStringLiteral("%1|%2|%3").arg(m_path, prefix).arg(count));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(QCoreApplication::applicationFilePath(), {});
+    };
+    start(first, QStringLiteral("A"));
+    start(second, QStringLiteral("B"));
+    for (QProcess *p : {&first, &second}) {
+        QVERIFY(p->waitForFinished(60000));
+        QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p->exitCode(), 0);
+    }
+
+    IniFile ini(m_path);
+    QStringList lost;
+    for (const QString prefix : {QStringLiteral("A"), QStringLiteral("B")})
+        for (int i = 0; i < count; ++i)
+            if (ini.readInteger(QStringLiteral("GARA"), prefix + QString::number(i), -1) != i)
+                lost << prefix + QString::number(i);
+    QVERIFY2(lost.isEmpty(), qPrintable(lost.join(QLatin1Char(' '))));
+    QVERIFY(!QFile::exists(m_path + QStringLiteral(".lock")));
+}
+
+void TestSettings::fullDiskKeepsOldFile_data()
+{
+    QTest::addColumn<int>("freePages");
+    QTest::addColumn<int>("fileSize");
+    QTest::newRow("no room at all") << 0 << 0;
+    QTest::newRow("room for less than the file") << 1 << 12000;
+}
+
+void TestSettings::fullDiskKeepsOldFile()
+{
+    QFETCH(int, freePages);
+    QFETCH(int, fileSize);
+    if (geteuid() != 0)
+        QSKIP("a full disk is made by mounting a small tmpfs, which needs root");
+    const QString disk = m_dir->filePath(QStringLiteral("disco"));
+    QVERIFY(QDir().mkpath(disk));
+    QProcess mount;
+    mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                          QStringLiteral("size=256k"), QStringLiteral("tmpfs"), disk});
+    if (!mount.waitForFinished(10000) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
+        QSKIP(qPrintable(QStringLiteral("this machine does not let the test mount a tmpfs: %1")
+                             .arg(QString::fromLocal8Bit(mount.readAllStandardError()).trimmed())));
+    struct Unmount
+    {
+        QString path;
+        ~Unmount() { QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), path}); }
+    } unmount{disk};
+
+    QByteArray old("[SETUP_Main]\r\nTop=1\r\nLeft=2\r\nWidth=800\r\nHeight=600\r\n[ALTRO]\r\n");
+    while (old.size() < fileSize)
+        old += "; una riga di commento che il programma non tocca\r\n";
+    const QString path = disk + QLatin1Char('/') + TSettings::kFileName;
+    writeFile(path, old);
+
+    // Fill the disk page by page, then give back what the row asks for.
+    QStringList fillers;
+    for (int i = 0;; ++i) {
+        QFile f(disk + QStringLiteral("/riempi%1").arg(i));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        fillers << f.fileName();
+        if (f.write(QByteArray(4096, 'x')) != 4096 || !f.flush())
+            break;
+        QVERIFY(i < 1000);
+    }
+    for (int i = 0; i <= freePages; ++i)
+        QVERIFY(QFile::remove(fillers.takeLast()));
+
+    TSettings settings(path);
+    try {
+        settings.SaveFormPosMain(0, 99);
+        QFAIL("the write on a full disk was reported as done");
+    } catch (const OrviaError &e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("Impossibile scrivere il file delle impostazioni ")),
+                 qPrintable(e.message()));
+        QVERIFY2(e.message().endsWith(QStringLiteral("il disco è pieno")), qPrintable(e.message()));
+    }
+    QCOMPARE(readFile(path), old);
+    // No half-written copy or lock is left to fill the disk further.
+    QStringList left = QDir(disk).entryList(QDir::Files);
+    for (const QString &f : std::as_const(fillers))
+        left.removeOne(QFileInfo(f).fileName());
+    QCOMPARE(left, QStringList{TSettings::kFileName});
+}
+
 int main(int argc, char **argv)
 {
+    // One of the programs of twoWritersKeepAllKeys: "file|prefix|count".
+    if (qEnvironmentVariableIsSet("ORVIA_TEST_INI_WRITER")) {
+        const QStringList a = qEnvironmentVariable("ORVIA_TEST_INI_WRITER").split(QLatin1Char('|'));
+        try {
+            IniFile ini(a.value(0));
+            for (int i = 0; i < a.value(2).toInt(); ++i)
+                ini.writeInteger(QStringLiteral("GARA"), a.value(1) + QString::number(i), i);
+        } catch (const OrviaError &e) {
+            fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+        return 0;
+    }
+
     // A large screen with a small one to its right, as when the program moves from the
     // office monitor to a laptop.
     QTemporaryDir dir;
