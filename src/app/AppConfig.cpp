@@ -77,7 +77,16 @@ bool AppConfig::isRemoteLocation(const QString &location)
 {
     const int colon = location.indexOf(QLatin1Char(':'));
     // "C:\..." is a local Windows path, "/x:y" a local file with a colon in its name.
-    return colon > 1 && !location.left(colon).contains(QLatin1Char('/'));
+    if (colon <= 1)
+        return false;
+    // "host:/path" or "host/port:/path".
+    const QString host = location.left(colon);
+    const int slash = host.indexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return true;
+    bool portIsNumber = false;
+    host.mid(slash + 1).toUInt(&portIsNumber);
+    return slash > 0 && portIsNumber;
 }
 
 bool AppConfig::memberDatabaseIsRemote()

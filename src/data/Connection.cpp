@@ -6,32 +6,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-namespace {
-
-// The engine answers in English; the operator gets the reason in Italian first.
-QString explainConnectFailure(const QString &engineText)
-{
-    struct Reason
-    {
-        const char *marker;
-        const char *italian;
-    };
-    static const Reason reasons[] = {
-        {"user name and password are not defined", "nome utente o password del database non validi"},
-        {"No such file or directory", "il file del database non esiste"},
-        {"Permission denied", "mancano i permessi per leggere o scrivere il file del database"},
-        {"is not a valid database", "il file non è un database Firebird"},
-        {"Unable to complete network request", "il server del database non risponde"},
-        {"unsupported on-disk structure", "il file è di una versione di Firebird non supportata"},
-    };
-    for (const Reason &r : reasons)
-        if (engineText.contains(QLatin1String(r.marker), Qt::CaseInsensitive))
-            return QString::fromUtf8(r.italian) + QStringLiteral(" (") + engineText + QLatin1Char(')');
-    return engineText;
-}
-
-} // namespace
-
 Connection::Connection(const QString &name, QObject *parent)
     : QObject(parent), m_displayName(name),
       m_name(name + QLatin1Char('#') + QString::number(quintptr(this), 16))
@@ -85,11 +59,8 @@ void Connection::connect()
     d.setUserName(m_user);
     d.setPassword(m_password);
     d.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-    if (!d.open()) {
-        const DbError e = DbError::fromSql(d.lastError(), QStringLiteral("la connessione"));
-        throw DbError(QStringLiteral("Impossibile aprire il database %1: %2").arg(m_database, explainConnectFailure(e.message())),
-                      e.kind(), e.sqlCode());
-    }
+    if (!d.open())
+        throw DbError::openFailure(d.lastError(), m_database);
     m_offline = false;
     m_inTransaction = false;
     Q_EMIT connectedChanged(true);

@@ -1,6 +1,10 @@
 #include "data/DbError.h"
 
+#include "app/AppConfig.h"
+
+#include <QFileInfo>
 #include <QSqlError>
+#include <QStorageInfo>
 
 DbError::DbError(const QString &message, Kind kind, int sqlCode)
     : OrviaError(message), m_kind(kind), m_sqlCode(sqlCode)
@@ -28,15 +32,88 @@ bool mentionsLostConnection(const QString &text)
     return false;
 }
 
+bool says(const QString &text, const char *marker)
+{
+    return text.contains(QLatin1String(marker), Qt::CaseInsensitive);
+}
+
+QString engineText(const QSqlError &error)
+{
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.driverText().trimmed();
+    return text;
+}
+
+// Reasons that depend on where the file is: on this computer the program can look at
+// the file and its disk; on a server it can only pass on what the engine says.
+QString fileReason(const QString &engine, const QString &location)
+{
+    const bool remote = AppConfig::isRemoteLocation(location);
+    const QFileInfo file(location);
+
+    if (says(engine, "already opened with engine instance")) {
+        // The embedded engine keeps the file to itself: a second program cannot share it.
+        if (remote)
+            return QStringLiteral("il file del database è già aperto da un altro programma sul computer del server, "
+                                  "senza passare dal server Firebird: chiudilo");
+        return QStringLiteral("il database è già aperto da un altro programma su questo computer: chiudilo, "
+                              "oppure usa un server Firebird");
+    }
+    if (says(engine, "File size is less than expected")) {
+        if (!remote && file.exists() && file.size() == 0)
+            return QStringLiteral("il file del database è vuoto (0 byte): ripristina una copia di sicurezza");
+        return QStringLiteral("il file del database è troncato o vuoto (più corto di quanto dice la sua intestazione, "
+                              "forse una copia interrotta): ripristina una copia di sicurezza");
+    }
+    if (says(engine, "no permission for read-write access")) {
+        if (remote)
+            return QStringLiteral("il file del database sul server, o la sua cartella, è di sola lettura");
+        if (QStorageInfo(file.absolutePath()).isReadOnly())
+            return QStringLiteral("il database si trova su un disco o in una cartella di sola lettura: "
+                                  "copialo in una cartella in cui si può scrivere");
+        // By the write bits, as the engine decides, not by what the current account may do.
+        if (!(file.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther)))
+            return QStringLiteral("il file del database è di sola lettura: togli la sola lettura dalle sue proprietà");
+        return QStringLiteral("il file del database o la sua cartella sono di sola lettura");
+    }
+    return QString();
+}
+
+QString reason(const QString &engine, const QString &location)
+{
+    if (const QString r = fileReason(engine, location); !r.isEmpty())
+        return r;
+    struct Reason
+    {
+        const char *marker;
+        const char *italian;
+    };
+    // The engine answers in English; the first marker found gives the reason.
+    static const Reason reasons[] = {
+        {"user name and password are not defined", "nome utente o password del database non validi"},
+        {"No such file or directory", "il file del database non esiste"},
+        {"Permission denied", "mancano i permessi per leggere o scrivere il file del database"},
+        {"is not a valid database", "il file non è un database Firebird"},
+        {"Unable to complete network request", "il server del database non risponde"},
+        {"Error reading data from the connection", "il server del database ha chiuso la connessione"},
+        {"Error writing data to the connection", "il server del database ha chiuso la connessione"},
+        {"connection shutdown", "il server del database ha chiuso la connessione"},
+        {"unsupported on-disk structure", "il file è di una versione di Firebird non supportata"},
+    };
+    for (const Reason &r : reasons)
+        if (says(engine, r.marker))
+            return QString::fromUtf8(r.italian);
+    return QString();
+}
+
 } // namespace
 
 DbError DbError::fromSql(const QSqlError &error, const QString &context)
 {
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok);
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.driverText().trimmed();
+    QString text = engineText(error);
     if (text.isEmpty())
         text = context.isEmpty() ? QStringLiteral("Errore del database") : QStringLiteral("Errore del database durante %1").arg(context);
 
@@ -45,5 +122,18 @@ DbError DbError::fromSql(const QSqlError &error, const QString &context)
         kind = Kind::UniqueViolation;
     else if (mentionsLostConnection(text) || mentionsLostConnection(error.driverText()))
         kind = Kind::LostConnection;
+    if (kind == Kind::LostConnection)
+        text = QStringLiteral("La connessione al database si è interrotta: il server non risponde più "
+                              "o la rete è caduta (%1)").arg(text);
     return DbError(text, kind, ok ? code : 0);
+}
+
+DbError DbError::openFailure(const QSqlError &error, const QString &location)
+{
+    const DbError e = fromSql(error, QStringLiteral("la connessione"));
+    const QString engine = engineText(error);
+    const QString why = reason(engine, location);
+    const QString detail = why.isEmpty() ? (engine.isEmpty() ? e.message() : engine)
+                                         : why + QStringLiteral(" (") + engine + QLatin1Char(')');
+    return DbError(QStringLiteral("Impossibile aprire il database %1: %2").arg(location, detail), e.kind(), e.sqlCode());
 }

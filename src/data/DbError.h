@@ -27,6 +27,10 @@ public:
     // was being done ("apertura di ISC") when the driver gives no text of its own.
     static DbError fromSql(const QSqlError &error, const QString &context = QString());
 
+    // The engine's refusal to open `location` ("host:/path" or a local file), with the
+    // reason in Italian first and the engine's own words after it for whoever looks into it.
+    static DbError openFailure(const QSqlError &error, const QString &location);
+
 private:
     Kind m_kind;
     int m_sqlCode;
