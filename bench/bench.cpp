@@ -98,24 +98,60 @@ int main(int argc, char **argv)
     }
 
     data.ISC.open(kAllMembers);
-    std::vector<double> filterMs;
+    // The search's prefix condition, switched on afresh each time as typing does.
+    auto prefixFilterMs = [&](int *visible) {
+        std::vector<double> ms;
+        for (int i = 0; i < 15; ++i) {
+            data.ISC.setFiltered(false);
+            QElapsedTimer t;
+            t.start();
+            data.ISC.setFilter(QStringLiteral("[COGN]='RO*' OR [COGN]='ro*'"));
+            data.ISC.setFiltered(true);
+            *visible = data.ISC.recordCount();
+            ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        return median(ms);
+    };
     int visible = 0;
-    for (int i = 0; i < 15; ++i) {
-        data.ISC.setFiltered(false);
+    const double filterMs = prefixFilterMs(&visible);
+    // The same with a title click's sort in force: the order is not computed again.
+    data.ISC.setSort(QStringLiteral("COGN"), true);
+    int visibleSorted = 0;
+    const double filterSortedMs = prefixFilterMs(&visibleSorted);
+    if (visibleSorted != visible) {
+        QTextStream(stderr) << "the sort changed which rows meet the condition\n";
+        return 1;
+    }
+    data.ISC.setFiltered(false);
+    data.ISC.clearSort();
+
+    // One field edited and posted on each of the last 2,000 shown rows, kept in the
+    // change log and then undone, so the database is left alone.
+    std::vector<double> editMs;
+    const int editRows = std::min(2000, data.ISC.recordCount());
+    for (int round = 0; round < 3; ++round) {
+        data.ISC.setCachedUpdates(true);
         QElapsedTimer t;
         t.start();
-        data.ISC.setFilter(QStringLiteral("[COGN]='RO*' OR [COGN]='ro*'"));
-        data.ISC.setFiltered(true);
-        visible = data.ISC.recordCount();
-        filterMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        for (int row = data.ISC.recordCount() - editRows; row < data.ISC.recordCount(); ++row) {
+            data.ISC.setCurrentRow(row);
+            data.ISC.edit();
+            data.ISC.setValue(QStringLiteral("NOTE"), QStringLiteral("bench %1").arg(row));
+            data.ISC.post();
+        }
+        data.ISC.cancelUpdates();
+        data.ISC.setCachedUpdates(false);
+        editMs.push_back(double(t.nsecsElapsed()) / 1e6);
     }
 
     out << "isc_rows " << rows << " rows\n";
     out << "isc_open_ms " << best(datasetMs) << " ms\n";
     out << "bare_query_ms " << best(bareMs) << " ms\n";
     out << "isc_open_ratio " << QString::number(best(datasetMs) / best(bareMs), 'f', 3) << " ratio\n";
-    out << "filter_prefix_ms " << QString::number(median(filterMs), 'f', 2) << " ms\n";
+    out << "filter_prefix_ms " << QString::number(filterMs, 'f', 2) << " ms\n";
     out << "filter_prefix_rows " << visible << " rows\n";
+    out << "filter_prefix_sorted_ms " << QString::number(filterSortedMs, 'f', 2) << " ms\n";
+    out << "edit_all_shown_ms " << QString::number(best(editMs), 'f', 1) << " ms\n";
     out << "isc_rss_mb " << QString::number(after - before, 'f', 1) << " MB\n";
     return 0;
 }

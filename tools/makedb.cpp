@@ -14,7 +14,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
 
@@ -31,8 +30,7 @@ QString option(const QStringList &args, const QString &name, const QString &fall
 void fillMunicipalities(Connection &c, const QVector<Municipality> &list)
 {
     c.startTransaction();
-    QSqlQuery q(c.db());
-    q.prepare(QStringLiteral("INSERT INTO COM (COMUNE, CODCOM, PROV, CAP, PRETEL, NAZIONE) VALUES (?, ?, ?, ?, ?, ?)"));
+    QSqlQuery q = c.prepare(QStringLiteral("INSERT INTO COM (COMUNE, CODCOM, PROV, CAP, PRETEL, NAZIONE) VALUES (?, ?, ?, ?, ?, ?)"));
     auto orNull = [](const QString &s) { return s.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s); };
     for (const Municipality &m : list) {
         q.bindValue(0, m.name);
@@ -41,8 +39,7 @@ void fillMunicipalities(Connection &c, const QVector<Municipality> &list)
         q.bindValue(3, orNull(m.cap));
         q.bindValue(4, orNull(m.pretel));
         q.bindValue(5, orNull(m.nation));
-        if (!q.exec())
-            throw DbError::fromSql(q.lastError(), QStringLiteral("COM ") + m.code);
+        Connection::exec(q, QStringLiteral("COM ") + m.code);
     }
     c.commit();
 }

@@ -4,7 +4,6 @@
 #include "app/SilentAbort.h"
 
 #include <QSqlError>
-#include <QSqlQuery>
 
 Connection::Connection(const QString &name, QObject *parent)
     : QObject(parent), m_displayName(name),
@@ -126,19 +125,44 @@ void Connection::rollback()
         d.rollback();
 }
 
+QSqlQuery Connection::prepare(const QString &sql)
+{
+    ensureConnected();
+    WaitCursor wait;
+    QSqlQuery q(db());
+    // Every result is read once from the first row to the last: the driver need not keep rows.
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DbError::fromSql(q.lastError(), sql);
+    return q;
+}
+
+void Connection::bind(QSqlQuery &query, const QVariantMap &params)
+{
+    for (auto it = params.begin(); it != params.end(); ++it)
+        query.bindValue(QLatin1Char(':') + it.key(), it.value());
+}
+
+void Connection::exec(QSqlQuery &query, const QString &sql)
+{
+    WaitCursor wait;
+    if (!query.exec())
+        throw DbError::fromSql(query.lastError(), sql);
+}
+
+QSqlQuery Connection::run(const QString &sql, const QVariantMap &params)
+{
+    QSqlQuery q = prepare(sql);
+    bind(q, params);
+    exec(q, sql);
+    return q;
+}
+
 int Connection::execSql(const QString &sql, const QVariantMap &params)
 {
     int affected = 0;
     guarded([&] {
-        ensureConnected();
-        WaitCursor wait;
-        QSqlQuery q(db());
-        if (!q.prepare(sql))
-            throw DbError::fromSql(q.lastError(), sql);
-        for (auto it = params.begin(); it != params.end(); ++it)
-            q.bindValue(QLatin1Char(':') + it.key(), it.value());
-        if (!q.exec())
-            throw DbError::fromSql(q.lastError(), sql);
+        QSqlQuery q = run(sql, params);
         // The driver only counts rows for data statements (and complains about the rest).
         static const QStringList counted{QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
                                          QStringLiteral("MERGE")};

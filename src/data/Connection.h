@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QVariantMap>
 
 #include <functional>
@@ -46,6 +47,15 @@ public:
 
     // Runs a statement that returns no rows; returns the rows it touched.
     int execSql(const QString &sql, const QVariantMap &params = {});
+
+    // The one place where statements reach the driver. `prepare` readies a statement to
+    // run many times; `run` prepares, binds `params` by name (without the colon) and runs
+    // it. Both connect on demand, show the hourglass and throw DbError with the engine's
+    // words; neither retries a lost connection (wrap the caller in guarded() for that).
+    QSqlQuery prepare(const QString &sql);
+    QSqlQuery run(const QString &sql, const QVariantMap &params = {});
+    static void bind(QSqlQuery &query, const QVariantMap &params);
+    static void exec(QSqlQuery &query, const QString &sql);
 
     // Runs `op`; when it fails on a lost connection, asks the recovery hook and either
     // reconnects and runs it again, or goes off line and ends the command silently.

@@ -4,8 +4,6 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStringList>
 
 #include <ibase.h>
@@ -71,14 +69,12 @@ void runScript(Connection &connection, const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         throw DbError(QStringLiteral("Impossibile leggere lo script %1: %2").arg(path, f.errorString()));
     const QStringList statements = splitScript(QString::fromUtf8(f.readAll()));
-    connection.ensureConnected();
-    QSqlDatabase db = connection.db();
     // Table definitions must be committed before rows can go into them.
     for (const QString &s : statements) {
         connection.startTransaction();
-        QSqlQuery q(db);
-        if (!q.exec(s)) {
-            const DbError e = DbError::fromSql(q.lastError(), s);
+        try {
+            connection.run(s);
+        } catch (const DbError &e) {
             connection.rollback();
             throw DbError(QStringLiteral("%1: %2 (%3)").arg(path, e.message(), s.left(80)));
         }

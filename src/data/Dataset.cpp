@@ -1,7 +1,7 @@
+// Opening, the cursor, reading values and the table model.
 #include "data/Dataset.h"
 
 #include "app/Dialogs.h"
-#include "app/SilentAbort.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -38,39 +38,6 @@ FieldType typeOfResult(const QSqlField &f)
         break;
     }
     return (f.typeID() & ~1) == kSqlText ? FieldType::FixedText : FieldType::Text;
-}
-
-bool sameValue(const QVariant &a, const QVariant &b)
-{
-    if (a.isNull() != b.isNull())
-        return false;
-    if (a.isNull())
-        return true;
-    return a == b;
-}
-
-QVariant bindable(const QVariant &v, FieldType type)
-{
-    // The driver binds a null QString as NULL; an empty text must stay empty.
-    if (v.typeId() == QMetaType::QString && v.toString().isNull())
-        return QString(QLatin1String(""));
-    if (!v.isNull())
-        return v;
-    switch (type) {
-    case FieldType::Date:
-        return QVariant(QMetaType::fromType<QDate>());
-    case FieldType::DateTime:
-        return QVariant(QMetaType::fromType<QDateTime>());
-    case FieldType::Int16:
-    case FieldType::Int32:
-        return QVariant(QMetaType::fromType<int>());
-    case FieldType::Int64:
-        return QVariant(QMetaType::fromType<qlonglong>());
-    case FieldType::Float:
-        return QVariant(QMetaType::fromType<double>());
-    default:
-        return QVariant(QMetaType::fromType<QString>());
-    }
 }
 
 } // namespace
@@ -145,16 +112,8 @@ void Dataset::open(const QString &sql, const QVariantMap &params)
 
 void Dataset::fetch(const QString &sql, const QVariantMap &params)
 {
-    m_conn->ensureConnected();
+    QSqlQuery q = m_conn->run(sql, params);
     WaitCursor wait;
-    QSqlQuery q(m_conn->db());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw DbError::fromSql(q.lastError(), sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.bindValue(QLatin1Char(':') + it.key(), it.value());
-    if (!q.exec())
-        throw DbError::fromSql(q.lastError(), sql);
 
     const QSqlRecord rec = q.record();
     FieldDefs defs = m_fields;
@@ -184,15 +143,11 @@ void Dataset::fetch(const QString &sql, const QVariantMap &params)
     for (const FieldDef &f : std::as_const(defs))
         types.append(f.type);
 
-    beginResetModel();
+    resetBegin();
+    clearRows();
     m_store.reset(types);
     // The last result of this dataset is the best guess at the size of the next one.
     m_store.reserve(m_rowsHint, m_textHint);
-    m_base.clear();
-    m_view.clear();
-    m_log.clear();
-    m_buffer.clear();
-    m_editRow = -1;
     if (!m_fixedFields) {
         m_fields = defs;
         m_index.clear();
@@ -218,7 +173,7 @@ void Dataset::fetch(const QString &sql, const QVariantMap &params)
         m_store.clear();
         m_state = State::Inactive;
         m_current = -1;
-        endResetModel();
+        resetEnd();
         throw;
     }
     m_rowsHint = m_store.rowCount();
@@ -237,33 +192,29 @@ void Dataset::fetch(const QString &sql, const QVariantMap &params)
         m_filtered = false;
     }
     rebuildView();
-    endResetModel();
+    resetEnd();
     m_current = -2; // bound controls must hear about the new rows even on the same index
     m_rowAtDisable = -2;
     moveTo(m_view.empty() ? -1 : 0);
     m_bof = true;
     if (!wasActive)
         Q_EMIT activeChanged(true);
-    Q_EMIT stateChanged(m_state);
+    announceState();
 }
 
 void Dataset::close()
 {
     if (!isActive())
         return;
-    beginResetModel();
+    resetBegin();
     m_store.clear();
-    m_base.clear();
-    m_view.clear();
-    m_log.clear();
-    m_buffer.clear();
-    m_editRow = -1;
+    clearRows();
     m_state = State::Inactive;
     m_current = -1;
     m_eof = m_bof = true;
-    endResetModel();
+    resetEnd();
     Q_EMIT activeChanged(false);
-    Q_EMIT stateChanged(m_state);
+    announceState();
     notifyCurrent();
 }
 
@@ -327,8 +278,14 @@ int Dataset::physical() const
 
 int Dataset::viewIndexOf(int physicalRow) const
 {
-    const auto it = std::find(m_view.begin(), m_view.end(), physicalRow);
-    return it == m_view.end() ? -1 : int(it - m_view.begin());
+    if (physicalRow < 0 || physicalRow >= int(m_viewPos.size()))
+        return -1;
+    return m_viewPos[size_t(physicalRow)];
+}
+
+int Dataset::rowOfBookmark(Bookmark bookmark) const
+{
+    return viewIndexOf(bookmark);
 }
 
 void Dataset::moveTo(int row)
@@ -347,7 +304,7 @@ void Dataset::moveTo(int row)
 
 void Dataset::notifyCurrent()
 {
-    if (m_disableCount > 0) {
+    if (m_disableCount > 0 || m_bulk > 0) {
         m_currentDirty = true;
         return;
     }
@@ -482,27 +439,6 @@ bool Dataset::isNull(const QString &fieldName) const
     return value(fieldName).isNull();
 }
 
-void Dataset::setValue(const QString &fieldName, const QVariant &v)
-{
-    const int col = fieldIndex(fieldName);
-    if (col < 0)
-        throw DbError(QStringLiteral("%1: campo %2 non trovato").arg(m_name, fieldName), DbError::Kind::FieldMissing);
-    if (m_state != State::Edit && m_state != State::Insert)
-        throw DbError(QStringLiteral("%1 non è in modifica").arg(m_name));
-    QVariant stored = v;
-    const FieldDef &f = m_fields.at(col);
-    if (f.type == FieldType::FixedText && !v.isNull()) {
-        QString s = v.toString();
-        while (s.endsWith(QLatin1Char(' ')))
-            s.chop(1);
-        stored = s;
-    }
-    m_buffer[col] = stored;
-    const int row = viewIndexOf(m_editRow);
-    if (row >= 0)
-        Q_EMIT dataChanged(index(row, col), index(row, col));
-}
-
 QVariant Dataset::valueAt(int row, int column) const
 {
     if (row < 0 || row >= int(m_view.size()) || column < 0 || column >= fieldCount())
@@ -541,487 +477,13 @@ void Dataset::storeRow(int physicalRow, const QVector<QVariant> &values)
         m_store.setValue(physicalRow, c, values.value(c));
 }
 
-// ------------------------------------------------------------------ editing
+// ------------------------------------------------------------------ errors
 
 void Dataset::requireActive() const
 {
     if (!isActive())
         throw DbError(QStringLiteral("%1 non è aperto").arg(m_name));
 }
-
-void Dataset::setState(State s)
-{
-    if (m_state == s)
-        return;
-    m_state = s;
-    Q_EMIT stateChanged(s);
-}
-
-void Dataset::edit()
-{
-    requireActive();
-    if (m_state == State::Edit || m_state == State::Insert)
-        return;
-    const int p = physical();
-    if (p < 0)
-        throw DbError(QStringLiteral("%1 non contiene righe da modificare").arg(m_name));
-    m_editRow = p;
-    m_buffer = rowValues(p);
-    setState(State::Edit);
-}
-
-void Dataset::insert()
-{
-    requireActive();
-    if (m_state == State::Edit || m_state == State::Insert)
-        post();
-    if (beforeInsert)
-        beforeInsert(*this);
-    const int at = m_current < 0 ? 0 : m_current;
-    const int p = m_store.appendRow();
-    // Splice the new row into the result order before the current row.
-    const int before = physical();
-    if (before < 0)
-        m_base.push_back(p);
-    else
-        m_base.insert(std::find(m_base.begin(), m_base.end(), before), p);
-    beginInsertRows(QModelIndex(), at, at);
-    m_view.insert(m_view.begin() + at, p);
-    endInsertRows();
-    m_editRow = p;
-    m_buffer = QVector<QVariant>(fieldCount());
-    m_state = State::Insert;
-    m_current = -2; // force the notification
-    moveTo(at);
-    Q_EMIT stateChanged(m_state);
-    if (afterInsert)
-        afterInsert(*this);
-}
-
-void Dataset::append()
-{
-    requireActive();
-    if (m_state == State::Edit || m_state == State::Insert)
-        post();
-    if (beforeInsert)
-        beforeInsert(*this);
-    const int at = int(m_view.size());
-    const int p = m_store.appendRow();
-    m_base.push_back(p);
-    beginInsertRows(QModelIndex(), at, at);
-    m_view.push_back(p);
-    endInsertRows();
-    m_editRow = p;
-    m_buffer = QVector<QVariant>(fieldCount());
-    m_state = State::Insert;
-    m_current = -2;
-    moveTo(at);
-    Q_EMIT stateChanged(m_state);
-    if (afterInsert)
-        afterInsert(*this);
-}
-
-void Dataset::removeFromView(int physicalRow)
-{
-    const auto b = std::find(m_base.begin(), m_base.end(), physicalRow);
-    if (b != m_base.end())
-        m_base.erase(b);
-    const int i = viewIndexOf(physicalRow);
-    if (i < 0)
-        return;
-    beginRemoveRows(QModelIndex(), i, i);
-    m_view.erase(m_view.begin() + i);
-    endRemoveRows();
-    const int keep = m_current;
-    m_current = -2;
-    moveTo(std::min(keep, int(m_view.size()) - 1));
-}
-
-void Dataset::cancel()
-{
-    if (m_state == State::Insert) {
-        const int p = m_editRow;
-        m_buffer.clear();
-        m_editRow = -1;
-        m_state = State::Browse;
-        removeFromView(p);
-        Q_EMIT stateChanged(m_state);
-    } else if (m_state == State::Edit) {
-        const int row = viewIndexOf(m_editRow);
-        m_buffer.clear();
-        m_editRow = -1;
-        setState(State::Browse);
-        if (row >= 0)
-            Q_EMIT dataChanged(index(row, 0), index(row, fieldCount() - 1));
-        notifyCurrent();
-    }
-}
-
-void Dataset::checkRequired(const QVector<QVariant> &values) const
-{
-    for (int c = 0; c < fieldCount(); ++c) {
-        const FieldDef &f = m_fields.at(c);
-        if (!f.required || f.autoGenerated)
-            continue;
-        const QVariant &v = values.at(c);
-        if (v.isNull() || (f.isText() && v.toString().isEmpty()))
-            throw DbError(QStringLiteral("Il campo %1 deve avere un valore").arg(f.label.isEmpty() ? f.name : f.label),
-                          DbError::Kind::RequiredField);
-    }
-}
-
-void Dataset::post()
-{
-    if (m_state != State::Edit && m_state != State::Insert)
-        return;
-    if (m_table.isEmpty())
-        throw DbError(QStringLiteral("%1 è di sola lettura").arg(m_name));
-    const int p = m_editRow;
-    const QVector<QVariant> values = m_buffer;
-    const bool inserting = m_state == State::Insert;
-    try {
-        checkRequired(values);
-        if (m_cached) {
-            if (inserting) {
-                m_log.push_back({Change::Kind::Insert, p, {}});
-            } else {
-                const auto logged = std::find_if(m_log.begin(), m_log.end(), [p](const Change &c) { return c.row == p; });
-                if (logged == m_log.end())
-                    m_log.push_back({Change::Kind::Modify, p, rowValues(p)});
-            }
-            storeRow(p, values);
-        } else if (inserting) {
-            m_conn->guarded([&] { writeInsert(p, values); });
-        } else {
-            const QVector<QVariant> original = rowValues(p);
-            m_conn->guarded([&] { writeUpdate(original, values); });
-            storeRow(p, values);
-        }
-    } catch (const DbError &e) {
-        if (onPostError)
-            onPostError(*this, e);
-        raise(e);
-    }
-    m_buffer.clear();
-    m_editRow = -1;
-    setState(State::Browse);
-    const int row = viewIndexOf(p);
-    if (row >= 0)
-        Q_EMIT dataChanged(index(row, 0), index(row, fieldCount() - 1));
-    notifyCurrent();
-}
-
-void Dataset::writeInsert(int physicalRow, const QVector<QVariant> &values)
-{
-    m_conn->ensureConnected();
-    WaitCursor wait;
-    QStringList cols, marks, returning;
-    QVector<int> bound;
-    for (int c = 0; c < fieldCount(); ++c) {
-        const FieldDef &f = m_fields.at(c);
-        if (f.readOnly)
-            continue;
-        if (f.autoGenerated && values.at(c).isNull()) {
-            returning << f.name;
-            continue;
-        }
-        cols << f.name;
-        marks << QStringLiteral(":p%1").arg(c);
-        bound << c;
-    }
-    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-    if (!returning.isEmpty())
-        sql += QStringLiteral(" RETURNING ") + returning.join(QLatin1Char(','));
-    QSqlQuery q(m_conn->db());
-    if (!q.prepare(sql))
-        throw DbError::fromSql(q.lastError(), sql);
-    for (int c : std::as_const(bound))
-        q.bindValue(QStringLiteral(":p%1").arg(c), bindable(values.at(c), m_fields.at(c).type));
-    if (!q.exec())
-        throw DbError::fromSql(q.lastError(), sql);
-    QVector<QVariant> stored = values;
-    if (!returning.isEmpty() && q.next()) {
-        for (int i = 0; i < returning.size(); ++i)
-            stored[fieldIndex(returning.at(i))] = q.value(i);
-    }
-    storeRow(physicalRow, stored);
-}
-
-void Dataset::writeUpdate(const QVector<QVariant> &original, const QVector<QVariant> &values)
-{
-    QStringList sets;
-    QVector<int> changed;
-    for (int c = 0; c < fieldCount(); ++c) {
-        if (m_fields.at(c).readOnly || sameValue(original.at(c), values.at(c)))
-            continue;
-        sets << QStringLiteral("%1=:p%2").arg(m_fields.at(c).name).arg(c);
-        changed << c;
-    }
-    if (changed.isEmpty())
-        return;
-    m_conn->ensureConnected();
-    WaitCursor wait;
-    QStringList where;
-    for (const QString &k : std::as_const(m_keys))
-        where << QStringLiteral("%1=:k%2").arg(k).arg(fieldIndex(k));
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_table, sets.join(QLatin1Char(',')), where.join(QStringLiteral(" AND ")));
-    QSqlQuery q(m_conn->db());
-    if (!q.prepare(sql))
-        throw DbError::fromSql(q.lastError(), sql);
-    for (int c : std::as_const(changed))
-        q.bindValue(QStringLiteral(":p%1").arg(c), bindable(values.at(c), m_fields.at(c).type));
-    for (const QString &k : std::as_const(m_keys)) {
-        const int c = fieldIndex(k);
-        q.bindValue(QStringLiteral(":k%1").arg(c), bindable(original.at(c), m_fields.at(c).type));
-    }
-    if (!q.exec())
-        throw DbError::fromSql(q.lastError(), sql);
-    if (q.numRowsAffected() == 0)
-        throw DbError(QStringLiteral("Modifica non salvata: la riga è stata modificata o eliminata da un altro utente. Ricarica i dati e riprova"),
-                      DbError::Kind::RecordChanged);
-}
-
-void Dataset::writeDelete(const QVector<QVariant> &original)
-{
-    m_conn->ensureConnected();
-    WaitCursor wait;
-    QStringList where;
-    for (const QString &k : std::as_const(m_keys))
-        where << QStringLiteral("%1=:k%2").arg(k).arg(fieldIndex(k));
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, where.join(QStringLiteral(" AND ")));
-    QSqlQuery q(m_conn->db());
-    if (!q.prepare(sql))
-        throw DbError::fromSql(q.lastError(), sql);
-    for (const QString &k : std::as_const(m_keys)) {
-        const int c = fieldIndex(k);
-        q.bindValue(QStringLiteral(":k%1").arg(c), bindable(original.at(c), m_fields.at(c).type));
-    }
-    if (!q.exec())
-        throw DbError::fromSql(q.lastError(), sql);
-}
-
-void Dataset::remove()
-{
-    requireActive();
-    if (m_state == State::Insert) {
-        cancel();
-        return;
-    }
-    if (m_state == State::Edit)
-        cancel();
-    const int p = physical();
-    if (p < 0)
-        return;
-    if (m_table.isEmpty())
-        throw DbError(QStringLiteral("%1 è di sola lettura").arg(m_name));
-    if (beforeDelete)
-        beforeDelete(*this);
-    const QVector<QVariant> original = rowValues(p);
-    if (m_cached) {
-        const auto logged = std::find_if(m_log.begin(), m_log.end(), [p](const Change &c) { return c.row == p; });
-        if (logged != m_log.end() && logged->kind == Change::Kind::Insert)
-            m_log.erase(logged); // never reached the database
-        else if (logged != m_log.end())
-            logged->kind = Change::Kind::Delete; // keeps the values stored before the change
-        else
-            m_log.push_back({Change::Kind::Delete, p, original});
-    } else {
-        try {
-            m_conn->guarded([&] { writeDelete(original); });
-        } catch (const DbError &e) {
-            raise(e);
-        }
-    }
-    removeFromView(p);
-    if (afterDelete)
-        afterDelete(*this);
-}
-
-// ------------------------------------------------------------------ cached updates
-
-void Dataset::setCachedUpdates(bool on)
-{
-    if (m_cached == on)
-        return;
-    if (!on && !m_log.empty())
-        cancelUpdates();
-    m_cached = on;
-}
-
-int Dataset::applyUpdates(int maxErrors)
-{
-    int failed = 0;
-    m_lastApplyError.clear();
-    for (Change &c : m_log) {
-        if (c.applied)
-            continue;
-        try {
-            switch (c.kind) {
-            case Change::Kind::Insert:
-                writeInsert(c.row, rowValues(c.row));
-                break;
-            case Change::Kind::Modify:
-                writeUpdate(c.original, rowValues(c.row));
-                break;
-            case Change::Kind::Delete:
-                writeDelete(c.original);
-                break;
-            }
-            c.applied = true;
-        } catch (const DbError &e) {
-            ++failed;
-            if (m_lastApplyError.isEmpty()) {
-                m_lastApplyError = e.message();
-                m_lastApplyKind = e.kind();
-                m_lastApplyCode = e.sqlCode();
-            }
-            if (maxErrors >= 0 && failed > maxErrors)
-                break;
-        }
-    }
-    return failed;
-}
-
-void Dataset::commitUpdates()
-{
-    m_log.clear();
-}
-
-void Dataset::cancelUpdates()
-{
-    if (m_state == State::Edit || m_state == State::Insert)
-        cancel();
-    // Undo from the last change back, so a row changed then deleted ends as it was stored.
-    for (auto it = m_log.rbegin(); it != m_log.rend(); ++it) {
-        switch (it->kind) {
-        case Change::Kind::Insert:
-            removeFromView(it->row);
-            break;
-        case Change::Kind::Modify: {
-            storeRow(it->row, it->original);
-            const int row = viewIndexOf(it->row);
-            if (row >= 0)
-                Q_EMIT dataChanged(index(row, 0), index(row, fieldCount() - 1));
-            break;
-        }
-        case Change::Kind::Delete:
-            storeRow(it->row, it->original);
-            m_base.push_back(it->row);
-            beginResetModel();
-            rebuildView();
-            endResetModel();
-            break;
-        }
-    }
-    m_log.clear();
-    notifyCurrent();
-}
-
-// ------------------------------------------------------------------ row condition and order
-
-void Dataset::bindCondition()
-{
-    if (m_conditionBound || m_condition.isEmpty())
-        return;
-    RowCondition c = m_condition;
-    c.bind([this](const QString &f) { return fieldIndex(f); });
-    m_condition = c;
-    m_conditionBound = true;
-}
-
-void Dataset::setFilter(const QString &text)
-{
-    RowCondition c;
-    if (!text.trimmed().isEmpty()) {
-        c = RowCondition::parse(text);
-        if (!m_fields.isEmpty())
-            c.bind([this](const QString &f) { return fieldIndex(f); });
-    }
-    m_condition = c;
-    m_conditionBound = !m_fields.isEmpty();
-    m_filterText = text;
-    if (m_filtered && isActive()) {
-        if (m_state == State::Edit || m_state == State::Insert)
-            post();
-        const int keep = bookmark();
-        beginResetModel();
-        rebuildView();
-        endResetModel();
-        m_current = -2;
-        const int i = viewIndexOf(keep);
-        moveTo(i >= 0 ? i : 0);
-    }
-    Q_EMIT filterChanged();
-}
-
-void Dataset::setFiltered(bool on)
-{
-    if (m_filtered == on)
-        return;
-    if (on && isActive())
-        bindCondition();
-    m_filtered = on;
-    if (isActive()) {
-        if (m_state == State::Edit || m_state == State::Insert)
-            post();
-        const int keep = bookmark();
-        beginResetModel();
-        rebuildView();
-        endResetModel();
-        m_current = -2;
-        const int i = viewIndexOf(keep);
-        moveTo(i >= 0 ? i : 0);
-    }
-    Q_EMIT filterChanged();
-}
-
-void Dataset::setSort(const QString &fieldName, bool descending)
-{
-    m_sortField = fieldName;
-    m_sortDescending = descending;
-    if (!isActive())
-        return;
-    if (m_state == State::Edit || m_state == State::Insert)
-        post();
-    const int keep = bookmark();
-    beginResetModel();
-    rebuildView();
-    endResetModel();
-    m_current = -2;
-    const int i = viewIndexOf(keep);
-    moveTo(i >= 0 ? i : 0);
-}
-
-void Dataset::clearSort()
-{
-    setSort(QString(), false);
-}
-
-void Dataset::rebuildView()
-{
-    std::vector<int> rows = m_base;
-    const int sortCol = m_sortField.isEmpty() ? -1 : fieldIndex(m_sortField);
-    if (sortCol >= 0) {
-        const bool desc = m_sortDescending;
-        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-            const int c = m_store.compare(a, b, sortCol);
-            return desc ? c > 0 : c < 0;
-        });
-    }
-    if (m_filtered && !m_condition.isEmpty() && m_conditionBound) {
-        std::string scratch;
-        std::vector<int> kept;
-        kept.reserve(rows.size());
-        for (int r : rows) {
-            if (m_condition.matches([&](int col) { return m_store.text(r, col, scratch); }))
-                kept.push_back(r);
-        }
-        rows.swap(kept);
-    }
-    m_view.swap(rows);
-}
-
-// ------------------------------------------------------------------ errors
 
 void Dataset::raise(const DbError &error)
 {

@@ -6,6 +6,7 @@
 #include "data/RowStore.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -16,6 +17,9 @@
 // a client-side row condition and ordering, and editing that writes each change
 // back to its table by key. Grids and bound edit boxes follow it as a table model
 // plus the currentRowChanged signal.
+//
+// Where the work is: Dataset.cpp opens, moves and reads; DatasetWrite.cpp edits and
+// writes back; DatasetView.cpp decides which rows are shown in which order.
 class Dataset : public QAbstractTableModel
 {
     Q_OBJECT
@@ -78,6 +82,25 @@ public:
     void enableControls();
     bool controlsDisabled() const { return m_disableCount > 0; }
 
+    // Bulk mode, for routines that walk and change every shown row: no per-row signal
+    // (model changes, cursor moves, state changes) goes out until the outermost
+    // endBulk(), which resets the model once and tells the controls where the cursor is.
+    // Grids stop repainting meanwhile (bulkChanged). Nests.
+    void beginBulk();
+    void endBulk();
+    bool inBulk() const { return m_bulk > 0; }
+    class Bulk
+    {
+    public:
+        explicit Bulk(Dataset &ds) : m_ds(ds) { m_ds.beginBulk(); }
+        ~Bulk() { m_ds.endBulk(); }
+        Bulk(const Bulk &) = delete;
+        Bulk &operator=(const Bulk &) = delete;
+
+    private:
+        Dataset &m_ds;
+    };
+
     // ---- values of the current row
     QVariant value(const QString &field) const;
     QVariant value(int column) const;
@@ -85,6 +108,8 @@ public:
     bool isNull(const QString &field) const;
     void setValue(const QString &field, const QVariant &value); // needs Edit or Insert
     QVariant valueAt(int row, int column) const;                 // any shown row
+    // Shown row of a physical row (a bookmark), -1 when it is not shown; constant time.
+    int rowOfBookmark(Bookmark bookmark) const;
 
     // ---- editing
     State state() const { return m_state; }
@@ -141,6 +166,7 @@ Q_SIGNALS:
     void stateChanged(Dataset::State state);
     void activeChanged(bool active);
     void filterChanged();
+    void bulkChanged(bool on);
 
 private:
     struct Change
@@ -153,7 +179,6 @@ private:
     };
 
     void fetch(const QString &sql, const QVariantMap &params);
-    void rebuildView();
     void moveTo(int row);
     void notifyCurrent();
     int physical() const; // physical row of the current row, -1 when none
@@ -163,11 +188,31 @@ private:
     void writeInsert(int physicalRow, const QVector<QVariant> &values);
     void writeUpdate(const QVector<QVariant> &original, const QVector<QVariant> &values);
     void writeDelete(const QVector<QVariant> &original);
+    QVariantMap keyParams(const QVector<QVariant> &original, QStringList *where) const;
     void checkRequired(const QVector<QVariant> &values) const;
-    void bindCondition();
     void setState(State s);
     void requireActive() const;
+    static bool sameValue(const QVariant &a, const QVariant &b);
+    Change *loggedChange(int physicalRow);
+    void logChange(Change change);
+    void forgetLog();
+
+    // What is shown (DatasetView.cpp).
+    void bindCondition();
+    void rebuildView();
+    void reshow();
+    int sortColumn() const; // -1 when the rows are in the result's order
+    void insertIntoView(int at, int physicalRow, int beforePhysical);
     void removeFromView(int physicalRow);
+    void renumberFrom(int viewIndex);
+    void clearRows();
+
+    // Model notifications, held back in bulk mode.
+    void resetBegin();
+    void resetEnd();
+    void rowChanged(int viewRow);
+    void cellChanged(int viewRow, int column);
+    void announceState();
 
     QString m_name;
     Connection *m_conn;
@@ -183,8 +228,11 @@ private:
     RowStore m_store;
     int m_rowsHint = 0;
     size_t m_textHint = 0;
-    std::vector<int> m_base; // physical rows in the order of the result (inserts spliced in)
-    std::vector<int> m_view; // what is shown
+    std::vector<int> m_base;    // physical rows in the order of the result (inserts spliced in)
+    std::vector<int> m_order;   // m_base in the client order; kept until the sort or the rows change
+    bool m_orderValid = false;
+    std::vector<int> m_view;    // what is shown: m_order narrowed by the row condition
+    std::vector<int> m_viewPos; // by physical row: its index in m_view, -1 when not shown
 
     State m_state = State::Inactive;
     int m_current = -1;
@@ -193,12 +241,16 @@ private:
     int m_disableCount = 0;
     bool m_currentDirty = false;
     int m_rowAtDisable = -1;
+    int m_bulk = 0;
+    bool m_stateDirty = false;
 
-    QVector<QVariant> m_buffer; // the row being edited or inserted
-    int m_editRow = -1;         // its physical row
+    QVector<QVariant> m_buffer;   // the row being edited or inserted
+    QVector<QVariant> m_original; // the edited row as stored when the edit began
+    int m_editRow = -1;           // its physical row
 
     bool m_cached = false;
     std::vector<Change> m_log;
+    QHash<int, int> m_logAt; // physical row -> its entry in m_log
     QString m_lastApplyError;
     DbError::Kind m_lastApplyKind = DbError::Kind::Other;
     int m_lastApplyCode = 0;

@@ -3,12 +3,12 @@
 #include "app/OrviaError.h"
 #include "data/Connection.h"
 #include "data/DbError.h"
+#include "data/DemoSeeds.h"
 #include "taxcode/CodFiscImp.h"
 
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
@@ -25,273 +25,11 @@ const QString kProvince = QStringLiteral("OR");
 const QString kCapital = QStringLiteral("ORISTANO");
 
 // ---------------------------------------------------------------------------------------------
-// Word lists. Kept as plain C strings so that nothing is built before populate() needs it.
 
-const char *const kSurnames[] = {
-    // Sardinian surnames, the bulk of a Sardinian register.
-    "ARESU", "ARIU", "ATZEI", "ATZENI", "ATZORI", "BOI", "CABONI", "CADDEO", "CANU", "CARTA",
-    "CASULA", "CAU", "CHERCHI", "COCCO", "CONCAS", "CONGIU", "CORDA", "CORONA", "CORRIAS", "CUCCU",
-    "DEIANA", "DELOGU", "DEMURTAS", "DESSÌ", "ENNA", "ERRIU", "ESPIS", "FADDA", "FANARI", "FARRIS",
-    "FENU", "FLORIS", "FRAU", "FRONGIA", "GARAU", "LAI", "LEDDA", "LILLIU", "LOBINA", "LOCCI",
-    "LOCHE", "LOI", "MADAU", "MANCA", "MARONGIU", "MARRAS", "MASALA", "MASIA", "MAXIA", "MELE",
-    "MELIS", "MELONI", "MEREU", "MOCCI", "MULAS", "MURA", "MURGIA", "MURRU", "MUSCAS", "NIEDDU",
-    "OBINU", "OPPO", "ORRÙ", "ORTU", "PALA", "PANI", "PES", "PILLONI", "PINNA", "PIRAS",
-    "PIREDDA", "PISANO", "PISU", "PODDA", "PODDIGHE", "PORCU", "PUDDU", "SALARIS", "SALIS", "SANNA",
-    "SCANU", "SCHIRRU", "SECHI", "SERRA", "SERRI", "SIAS", "SOLINAS", "SOTGIU", "SPANU", "TATTI",
-    "TOLU", "URRU", "USAI", "VACCA", "ZEDDA", "ZUCCA", "CADONI", "CARBONI", "CORGIOLU", "DEMONTIS",
-    "FIGUS", "LECIS", "MANIS", "MASTINU", "MEDDA", "OLIANAS", "PIBIRI", "SOTGIA", "TUVERI", "VARGIU",
-    // From the rest of Italy, some with a blank or an apostrophe.
-    "ROSSI", "RUSSO", "FERRARI", "ESPOSITO", "BIANCHI", "ROMANO", "COLOMBO", "RICCI", "MARINO", "GRECO",
-    "BRUNO", "GALLO", "CONTI", "DE LUCA", "MANCINI", "COSTA", "GIORDANO", "RIZZO", "LOMBARDI", "MORETTI",
-    "BARBIERI", "FONTANA", "SANTORO", "MARIANI", "RINALDI", "CARUSO", "FERRARA", "GALLI", "MARTINI", "LEONE",
-    "LONGO", "GENTILE", "MARTINELLI", "VITALE", "COPPOLA", "DE SANTIS", "LO BIANCO", "DI MAURO",
-    "D'ANGELO", "D'AMICO", "D'ALESSANDRO", "DELL'ACQUA",
-};
-
-const char *const kMaleNames[] = {
-    "ANTONIO", "GIUSEPPE", "GIOVANNI", "MARIO", "FRANCESCO", "LUIGI", "SALVATORE", "PAOLO", "MARCO", "ANDREA",
-    "STEFANO", "ROBERTO", "ALESSANDRO", "GIORGIO", "MASSIMO", "FABIO", "GIANLUCA", "DAVIDE", "LUCA", "MATTEO",
-    "SIMONE", "RICCARDO", "CLAUDIO", "SERGIO", "ENRICO", "CARLO", "FRANCO", "PIETRO", "ANGELO", "GIANFRANCO",
-    "EFISIO", "SEBASTIANO", "GAVINO", "BACHISIO", "IGNAZIO", "RAIMONDO", "COSTANTINO", "NICOLA", "MICHELE", "DANIELE",
-    "EMANUELE", "FEDERICO", "GABRIELE", "LORENZO", "TOMMASO", "VALERIO", "VINCENZO", "DOMENICO", "ALBERTO", "ALDO",
-    "BRUNO", "DARIO", "DIEGO", "EMILIO", "ENZO", "FABRIZIO", "FILIPPO", "GIACOMO", "GIULIO", "GUIDO",
-    "IVAN", "LEONARDO", "MANUEL", "MAURO", "MAURIZIO", "NICOLÒ", "ORLANDO", "PIERPAOLO", "RENATO", "ROCCO",
-    "SANDRO", "SILVIO", "UMBERTO", "VITTORIO", "WALTER", "CRISTIAN", "MIRKO", "GIAMPIERO", "ALESSIO", "ELIA",
-};
-
-const char *const kFemaleNames[] = {
-    "MARIA", "ANNA", "GIOVANNA", "FRANCESCA", "ROSSELLA", "PAOLA", "LAURA", "MONICA", "SIMONA", "BARBARA",
-    "ELISABETTA", "ALESSANDRA", "VALENTINA", "FEDERICA", "SILVIA", "CRISTINA", "DANIELA", "ELENA", "GIULIA", "MARTINA",
-    "SARA", "CHIARA", "ROBERTA", "PATRIZIA", "TIZIANA", "ANTONELLA", "ANGELA", "GRAZIA", "RITA", "LUCIA",
-    "TERESA", "ROSA", "CATERINA", "CARLA", "FRANCA", "GABRIELLA", "MARINELLA", "MARCELLA", "MARIANGELA", "MANUELA",
-    "MICHELA", "NADIA", "SABRINA", "SONIA", "STEFANIA", "VALERIA", "VERONICA", "ILARIA", "IRENE", "ISABELLA",
-    "LORENA", "LUCIANA", "ORNELLA", "RAFFAELA", "RENATA", "SANDRA", "SERENA", "TANIA", "VIVIANA", "ELEONORA",
-    "BONARIA", "EFISIA", "GAVINA", "IGNAZIA", "ASSUNTA", "MARINA", "MIRELLA", "NATALINA", "LOREDANA", "CINZIA",
-    "DONATELLA", "EMANUELA", "ERIKA", "FABIOLA", "GIORGIA", "ALICE", "BEATRICE", "NICOLETTA", "AGNESE", "LETIZIA",
-};
-
-// Second given names ("ANNA MARIA", "GIOVANNI MARIA").
-const char *const kMaleSecondNames[] = {"MARIA", "ANTONIO", "PAOLO", "LUIGI", "GIUSEPPE", "BATTISTA"};
-const char *const kFemaleSecondNames[] = {"MARIA", "GRAZIA", "RITA", "ANTONIETTA", "LUISA", "TERESA", "ELENA", "BONARIA"};
-
-const char *const kStreets[] = {
-    "VIA ROMA", "VIA GRAMSCI", "VIA GARIBALDI", "VIA MAZZINI", "VIA CAGLIARI", "VIA SASSARI",
-    "VIA ELEONORA D'ARBOREA", "VIA TIRSO", "VIA DANTE", "VIA NUORO", "CORSO UMBERTO I", "VIA CAVOUR",
-    "VIA VITTORIO EMANUELE", "VIA MARCONI", "PIAZZA ROMA", "VIA DEI GIUDICATI", "VIA SARDEGNA",
-    "VIA LAMARMORA", "VIA MATTEOTTI", "VIA GRAZIA DELEDDA", "VIA BRIGATA SASSARI", "VIA SANTA CATERINA",
-    "VIA DEL MARE", "VIA SAN MARTINO", "VIA REPUBBLICA", "VIA DELLA LIBERTÀ", "VIA PIAVE", "VIA NAZIONALE",
-    "VIA AMSICORA", "VIA CAMPANIA", "VIA SICILIA", "VIA LOMBARDIA", "VIA PARIGI", "VIA BELLINI",
-    "VIA CIUSA", "VIA MICHELANGELO", "VIA SEBASTIANO SATTA", "VIA TOLA", "VIA CARDUCCI", "VIA EINAUDI",
-    "VIA ALDO MORO", "VIA DON STURZO", "VIALE REPUBBLICA", "VICO MANNO", "VIA DUOMO", "LOC. SA RODIA",
-};
-
-const char *const kNotes[] = {
-    "TRASFERITO DA ALTRA PROVINCIA", "DELEGA SOSPESA IN ATTESA DI CONFERMA", "RICHIESTA NUOVA TESSERA",
-    "CONTATTARE SOLO VIA EMAIL", "PART TIME", "RSU D'ISTITUTO", "IN ASPETTATIVA", "RECAPITO PRESSO LA SCUOLA",
-    "HA CHIESTO CONSULENZA PER LA PENSIONE", "DOPPIA ISCRIZIONE DA VERIFICARE",
-};
-
-const char *const kEmailDomains[] = {"gmail.com", "tiscali.it", "libero.it", "istruzione.it", "hotmail.it",
-                                     "yahoo.it", "virgilio.it", "alice.it", "outlook.it"};
-const int kEmailDomainWeights[] = {35, 15, 12, 15, 6, 5, 4, 4, 4};
-
-const char *const kMobilePrefixes[] = {"320", "328", "329", "333", "335", "338", "339", "340", "345",
-                                       "347", "348", "349", "366", "368", "371", "377", "380", "388",
-                                       "389", "391", "392", "393"};
-
-const char *const kForeignStates[] = {"GERMANIA", "FRANCIA", "SVIZZERA", "BELGIO", "ARGENTINA",
-                                      "REGNO UNITO", "VENEZUELA", "BRASILE", "AUSTRALIA"};
-
-// The other Sardinian provinces, old and new sigle alike.
-const char *const kSardinia[] = {"CA", "SS", "NU", "SU", "OT", "OG", "VS", "CI"};
-
-// --- Schools ---------------------------------------------------------------------------------
-
-struct SchoolSeed
-{
-    char cod;
-    const char *nome;
-    const char *tipo;
-    const char *uff;
-    const char *comune;
-    const char *typeCode; // letters 3-4 of the ministry code, which the mailbox is named after
-};
-
-// In the order the secretariat would meet them: the big comprehensive institutes
-// and the town's high schools first, so that a small demo still has both kinds.
-const SchoolSeed kSchools[] = {
-    {'C', "IC ORISTANO 1", "IC", "ISTITUTO COMPRENSIVO N. 1 ORISTANO", "ORISTANO", "IC"},
-    {'S', "LICEO MARIANO IV", "LICEO", "LICEO SCIENTIFICO MARIANO IV D'ARBOREA", "ORISTANO", "PS"},
-    {'C', "IC TERRALBA", "IC", "ISTITUTO COMPRENSIVO TERRALBA", "TERRALBA", "IC"},
-    {'S', "ITC ORISTANO", "ITC", "ISTITUTO TECNICO COMMERCIALE LORENZO MOSSA", "ORISTANO", "TD"},
-    {'C', "IC GHILARZA", "IC", "ISTITUTO COMPRENSIVO GHILARZA", "GHILARZA", "IC"},
-    {'C', "IC ORISTANO 2", "IC", "ISTITUTO COMPRENSIVO N. 2 ORISTANO", "ORISTANO", "IC"},
-    {'S', "LICEO ELEONORA", "LICEO", "LICEO CLASSICO ELEONORA D'ARBOREA", "ORISTANO", "PC"},
-    {'A', "CPIA ORISTANO", "CPIA", "CENTRO PROVINCIALE ISTRUZIONE ADULTI ORISTANO", "ORISTANO", "MM"},
-    {'C', "IC CABRAS", "IC", "ISTITUTO COMPRENSIVO CABRAS", "CABRAS", "IC"},
-    {'S', "IIS TERRALBA", "IIS", "ISTITUTO DI ISTRUZIONE SUPERIORE TERRALBA", "TERRALBA", "IS"},
-    {'C', "IC ORISTANO 3", "IC", "ISTITUTO COMPRENSIVO N. 3 ORISTANO", "ORISTANO", "IC"},
-    {'C', "IC BOSA", "IC", "ISTITUTO COMPRENSIVO BOSA", "BOSA", "IC"},
-    {'S', "ITI ORISTANO", "ITI", "ISTITUTO TECNICO INDUSTRIALE OTHOCA", "ORISTANO", "TF"},
-    {'C', "IC MOGORO", "IC", "ISTITUTO COMPRENSIVO MOGORO", "MOGORO", "IC"},
-    {'P', "SCUOLA SACRO CUORE", "PARITARIA", "SCUOLA PRIMARIA PARITARIA SACRO CUORE", "ORISTANO", "1E"},
-    {'S', "IIS GHILARZA", "IIS", "ISTITUTO DI ISTRUZIONE SUPERIORE GHILARZA", "GHILARZA", "IS"},
-    {'C', "IC ORISTANO 4", "IC", "ISTITUTO COMPRENSIVO N. 4 ORISTANO", "ORISTANO", "IC"},
-    {'C', "IC ALES", "IC", "ISTITUTO COMPRENSIVO ALES", "ALES", "IC"},
-    {'S', "LICEO ARTISTICO ORISTANO", "LICEO", "LICEO ARTISTICO CARLO CONTINI", "ORISTANO", "SD"},
-    {'C', "IC SAMUGHEO", "IC", "ISTITUTO COMPRENSIVO SAMUGHEO", "SAMUGHEO", "IC"},
-    {'S', "IPSAR ORISTANO", "IPSAR", "IST. PROF. SERVIZI ALBERGHIERI E RISTORAZIONE", "ORISTANO", "RH"},
-    {'C', "IC ARBOREA", "IC", "ISTITUTO COMPRENSIVO ARBOREA", "ARBOREA", "IC"},
-    {'S', "IIS BOSA", "IIS", "ISTITUTO DI ISTRUZIONE SUPERIORE BOSA", "BOSA", "IS"},
-    {'C', "IC MARRUBIU", "IC", "ISTITUTO COMPRENSIVO MARRUBIU", "MARRUBIU", "IC"},
-    {'S', "LICEO SCIENZE UMANE", "LICEO", "LICEO DELLE SCIENZE UMANE BENEDETTO CROCE", "ORISTANO", "PM"},
-    {'C', "IC URAS", "IC", "ISTITUTO COMPRENSIVO URAS", "URAS", "IC"},
-    {'A', "UST ORISTANO", "UST", "UFFICIO SCOLASTICO TERRITORIALE DI ORISTANO", "ORISTANO", "US"},
-    {'S', "ITAS ORISTANO", "ITAS", "ISTITUTO TECNICO AGRARIO ORISTANO", "ORISTANO", "TA"},
-    {'C', "IC SANTU LUSSURGIU", "IC", "ISTITUTO COMPRENSIVO SANTU LUSSURGIU", "SANTU LUSSURGIU", "IC"},
-    {'C', "IC SAN VERO MILIS", "IC", "ISTITUTO COMPRENSIVO SAN VERO MILIS", "SAN VERO MILIS", "IC"},
-    {'S', "IIS ALES", "IIS", "ISTITUTO DI ISTRUZIONE SUPERIORE ALES", "ALES", "IS"},
-    {'C', "IC SIMAXIS", "IC", "ISTITUTO COMPRENSIVO SIMAXIS", "SIMAXIS", "IC"},
-    {'S', "IPSIA ORISTANO", "IPSIA", "IST. PROF. INDUSTRIA E ARTIGIANATO ORISTANO", "ORISTANO", "RI"},
-    {'C', "IC LACONI", "IC", "ISTITUTO COMPRENSIVO LACONI", "LACONI", "IC"},
-    {'S', "IIS MOGORO", "IIS", "ISTITUTO DI ISTRUZIONE SUPERIORE MOGORO", "MOGORO", "IS"},
-    {'C', "IC CUGLIERI", "IC", "ISTITUTO COMPRENSIVO CUGLIERI", "CUGLIERI", "IC"},
-    {'P', "SCUOLA SAN GIUSEPPE", "PARITARIA", "SCUOLA DELL'INFANZIA PARITARIA SAN GIUSEPPE", "TERRALBA", "1A"},
-    {'C', "IC BUSACHI", "IC", "ISTITUTO COMPRENSIVO BUSACHI", "BUSACHI", "IC"},
-    {'S', "ITG ORISTANO", "ITG", "ISTITUTO TECNICO PER GEOMETRI ORISTANO", "ORISTANO", "TL"},
-    {'C', "IC SEDILO", "IC", "ISTITUTO COMPRENSIVO SEDILO", "SEDILO", "IC"},
-    {'S', "IIS CUGLIERI", "IIS", "ISTITUTO DI ISTRUZIONE SUPERIORE CUGLIERI", "CUGLIERI", "IS"},
-    {'C', "IC PAULILATINO", "IC", "ISTITUTO COMPRENSIVO PAULILATINO", "PAULILATINO", "IC"},
-    {'S', "CONVITTO ORISTANO", "CONVITTO", "CONVITTO NAZIONALE ORISTANO", "ORISTANO", "VC"},
-    {'C', "IC SANTA GIUSTA", "IC", "ISTITUTO COMPRENSIVO SANTA GIUSTA", "SANTA GIUSTA", "IC"},
-    {'S', "IIS LACONI", "IIS", "ISTITUTO DI ISTRUZIONE SUPERIORE LACONI", "LACONI", "IS"},
-    {'C', "IC SAN NICOLÒ D'ARCIDANO", "IC", "ISTITUTO COMPRENSIVO SAN NICOLÒ D'ARCIDANO", "SAN NICOLÒ D'ARCIDANO", "IC"},
-    {'C', "IC RIOLA SARDO", "IC", "ISTITUTO COMPRENSIVO RIOLA SARDO", "RIOLA SARDO", "IC"},
-    {'P', "ISTITUTO SALESIANO", "PARITARIA", "SCUOLA SECONDARIA PARITARIA DON BOSCO", "ORISTANO", "1M"},
-    {'C', "IC SCANO DI MONTIFERRO", "IC", "ISTITUTO COMPRENSIVO SCANO DI MONTIFERRO", "SCANO DI MONTIFERRO", "IC"},
-    {'C', "IC TRESNURAGHES", "IC", "ISTITUTO COMPRENSIVO TRESNURAGHES", "TRESNURAGHES", "IC"},
-    {'C', "IC ABBASANTA", "IC", "ISTITUTO COMPRENSIVO ABBASANTA", "ABBASANTA", "IC"},
-    {'C', "IC MILIS", "IC", "ISTITUTO COMPRENSIVO MILIS", "MILIS", "IC"},
-    {'C', "IC SOLARUSSA", "IC", "ISTITUTO COMPRENSIVO SOLARUSSA", "SOLARUSSA", "IC"},
-    {'C', "IC NEONELI", "IC", "ISTITUTO COMPRENSIVO NEONELI", "NEONELI", "IC"},
-};
-
-// --- Competition classes ---------------------------------------------------------------------
-
-struct ClassSeed
-{
-    const char *sidi;
-    char gra; // '1' lower secondary, '2' upper secondary, 'T' across levels
-    const char *den;
-};
-
-// The classes the members mostly teach come first, so that a small demo still covers every level.
-const ClassSeed kClasses[] = {
-    {"AAAA", 'T', "SCUOLA DELL'INFANZIA"},
-    {"EEEE", 'T', "SCUOLA PRIMARIA"},
-    {"ADAA", 'T', "SOSTEGNO NELLA SCUOLA DELL'INFANZIA"},
-    {"ADEE", 'T', "SOSTEGNO NELLA SCUOLA PRIMARIA"},
-    {"ADMM", '1', "SOSTEGNO NELLA SCUOLA SECONDARIA DI I GRADO"},
-    {"ADSS", '2', "SOSTEGNO NELLA SCUOLA SECONDARIA DI II GRADO"},
-    {"A022", '1', "ITALIANO, STORIA, GEOGRAFIA NELLA SCUOLA SECONDARIA DI I GRADO"},
-    {"A028", '1', "MATEMATICA E SCIENZE"},
-    {"AB25", '1', "LINGUA INGLESE E SECONDA LINGUA COMUNITARIA NELLA SCUOLA SECONDARIA DI I GRADO (INGLESE)"},
-    {"A001", '1', "ARTE E IMMAGINE NELLA SCUOLA SECONDARIA DI I GRADO"},
-    {"A011", '2', "DISCIPLINE LETTERARIE E LATINO"},
-    {"A012", '2', "DISCIPLINE LETTERARIE NEGLI ISTITUTI DI ISTRUZIONE SECONDARIA DI II GRADO"},
-    {"A026", '2', "MATEMATICA"},
-    {"A027", '2', "MATEMATICA E FISICA"},
-    {"AB24", '2', "LINGUE E CULTURE STRANIERE NEGLI ISTITUTI DI ISTRUZIONE SECONDARIA DI II GRADO (INGLESE)"},
-    {"A030", '1', "MUSICA NELLA SCUOLA SECONDARIA DI I GRADO"},
-    {"A049", '1', "SCIENZE MOTORIE E SPORTIVE NELLA SCUOLA SECONDARIA DI I GRADO"},
-    {"A060", '1', "TECNOLOGIA NELLA SCUOLA SECONDARIA DI I GRADO"},
-    {"A050", '2', "SCIENZE NATURALI, CHIMICHE E BIOLOGICHE"},
-    {"A046", '2', "SCIENZE GIURIDICO-ECONOMICHE"},
-    {"A045", '2', "SCIENZE ECONOMICO-AZIENDALI"},
-    {"A048", '2', "SCIENZE MOTORIE E SPORTIVE NEGLI ISTITUTI DI ISTRUZIONE SECONDARIA DI II GRADO"},
-    {"A019", '2', "FILOSOFIA E STORIA"},
-    {"A018", '2', "FILOSOFIA E SCIENZE UMANE"},
-    {"A041", '2', "SCIENZE E TECNOLOGIE INFORMATICHE"},
-    {"A020", '2', "FISICA"},
-    {"A034", '2', "SCIENZE E TECNOLOGIE CHIMICHE"},
-    {"A013", '2', "DISCIPLINE LETTERARIE, LATINO E GRECO"},
-    {"A017", '2', "DISEGNO E STORIA DELL'ARTE NEGLI ISTITUTI DI ISTRUZIONE SECONDARIA DI II GRADO"},
-    {"A056", '1', "STRUMENTO MUSICALE NELLA SCUOLA SECONDARIA DI I GRADO"},
-    {"A023", 'T', "LINGUA ITALIANA PER DISCENTI DI LINGUA STRANIERA (ALLOGLOTTI)"},
-    {"A002", '2', "DESIGN DEI METALLI, DELL'OREFICERIA, DELLE PIETRE DURE E DELLE GEMME"},
-    {"A003", '2', "DESIGN DELLA CERAMICA"},
-    {"A004", '2', "DESIGN DEL LIBRO"},
-    {"A005", '2', "DESIGN DEL TESSUTO E DELLA MODA"},
-    {"A006", '2', "DESIGN DEL VETRO"},
-    {"A007", '2', "DISCIPLINE AUDIOVISIVE"},
-    {"A008", '2', "DISCIPLINE GEOMETRICHE, ARCHITETTURA, DESIGN D'ARREDAMENTO E SCENOTECNICA"},
-    {"A009", '2', "DISCIPLINE GRAFICHE, PITTORICHE E SCENOGRAFICHE"},
-    {"A010", '2', "DISCIPLINE GRAFICO-PUBBLICITARIE"},
-    {"A014", '2', "DISCIPLINE PLASTICHE, SCULTOREE E SCENOPLASTICHE"},
-    {"A015", '2', "DISCIPLINE SANITARIE"},
-    {"A016", '2', "DISEGNO ARTISTICO E MODELLAZIONE ODONTOTECNICA"},
-    {"A021", '2', "GEOGRAFIA"},
-    {"A029", '2', "MUSICA NEGLI ISTITUTI DI ISTRUZIONE SECONDARIA DI II GRADO"},
-    {"A031", '2', "SCIENZE DEGLI ALIMENTI"},
-    {"A032", '2', "SCIENZE DELLA GEOLOGIA E DELLA MINERALOGIA"},
-    {"A033", '2', "SCIENZE E TECNOLOGIE AERONAUTICHE"},
-    {"A035", '2', "SCIENZE E TECNOLOGIE DELLA CALZATURA E DELLA MODA"},
-    {"A036", '2', "SCIENZE E TECNOLOGIE DELLA LOGISTICA"},
-    {"A037", '2', "SCIENZE E TECNOLOGIE DELLE COSTRUZIONI, TECNOLOGIE E TECNICHE DI RAPPRESENTAZIONE GRAFICA"},
-    {"A038", '2', "SCIENZE E TECNOLOGIE DELLE COSTRUZIONI AERONAUTICHE"},
-    {"A039", '2', "SCIENZE E TECNOLOGIE DELLE COSTRUZIONI NAVALI"},
-    {"A040", '2', "SCIENZE E TECNOLOGIE ELETTRICHE ED ELETTRONICHE"},
-    {"A042", '2', "SCIENZE E TECNOLOGIE MECCANICHE"},
-    {"A043", '2', "SCIENZE E TECNOLOGIE NAUTICHE"},
-    {"A044", '2', "SCIENZE E TECNOLOGIE TESSILI, DELL'ABBIGLIAMENTO E DELLA MODA"},
-    {"A047", '2', "SCIENZE MATEMATICHE APPLICATE"},
-    {"A051", '2', "SCIENZE, TECNOLOGIE E TECNICHE AGRARIE"},
-    {"A052", '2', "SCIENZE, TECNOLOGIE E TECNICHE DI PRODUZIONI ANIMALI"},
-    {"A053", '2', "STORIA DELLA MUSICA"},
-    {"A054", '2', "STORIA DELL'ARTE"},
-    {"A055", '2', "STRUMENTO MUSICALE NEGLI ISTITUTI DI ISTRUZIONE SECONDARIA DI II GRADO"},
-    {"A057", '2', "TECNICA DELLA DANZA CLASSICA"},
-    {"A058", '2', "TECNICA DELLA DANZA CONTEMPORANEA"},
-    {"A059", '2', "TECNICHE DI ACCOMPAGNAMENTO ALLA DANZA E TEORIA E PRATICA MUSICALE PER LA DANZA"},
-    {"A061", '2', "TECNOLOGIE E TECNICHE DELLE COMUNICAZIONI MULTIMEDIALI"},
-    {"A062", '2', "TECNOLOGIE E TECNICHE PER LA GRAFICA"},
-    {"A063", '2', "TECNOLOGIE MUSICALI"},
-    {"A064", '2', "TEORIA, ANALISI E COMPOSIZIONE"},
-    {"A065", '2', "TEORIA E TECNICA DELLA COMUNICAZIONE"},
-    {"A066", '2', "TRATTAMENTO TESTI, DATI ED APPLICAZIONI. INFORMATICA"},
-    {"B003", '2', "LABORATORI DI FISICA"},
-    {"B006", '2', "LABORATORIO DI ODONTOTECNICA"},
-    {"B011", '2', "LABORATORI DI SCIENZE E TECNOLOGIE AGRARIE"},
-    {"B012", '2', "LABORATORI DI SCIENZE E TECNOLOGIE CHIMICHE E MICROBIOLOGICHE"},
-    {"B014", '2', "LABORATORI DI SCIENZE E TECNOLOGIE DELLE COSTRUZIONI"},
-    {"B015", '2', "LABORATORI DI SCIENZE E TECNOLOGIE ELETTRICHE ED ELETTRONICHE"},
-    {"B016", '2', "LABORATORI DI SCIENZE E TECNOLOGIE INFORMATICHE"},
-    {"B017", '2', "LABORATORI DI SCIENZE E TECNOLOGIE MECCANICHE"},
-    {"B018", '2', "LABORATORI DI SCIENZE E TECNOLOGIE TESSILI, DELL'ABBIGLIAMENTO E DELLA MODA"},
-    {"B019", '2', "LABORATORI DI SERVIZI DI RICETTIVITA' ALBERGHIERA"},
-    {"B020", '2', "LABORATORI DI SERVIZI ENOGASTRONOMICI, SETTORE CUCINA"},
-    {"B021", '2', "LABORATORI DI SERVIZI ENOGASTRONOMICI, SETTORE SALA E VENDITA"},
-    {"B022", '2', "LABORATORI DI TECNOLOGIE E TECNICHE DELLE COMUNICAZIONI MULTIMEDIALI"},
-    {"B023", '2', "LABORATORI PER I SERVIZI SOCIO-SANITARI"},
-    {"B024", '2', "LABORATORIO DI SCIENZE E TECNOLOGIE NAUTICHE"},
-    {"B025", '2', "LABORATORIO DI SCIENZE E TECNOLOGIE DELLE COSTRUZIONI NAVALI"},
-    {"B026", '2', "LABORATORIO DI TECNOLOGIE DEL LEGNO"},
-    {"B027", '2', "LABORATORIO DI TECNOLOGIE DEL MARMO"},
-    {"B028", '2', "LABORATORIO DI TECNOLOGIE ORAFE"},
-};
-
-// Foreign-language classes exist for every language: AA24/AA25/BA02 French, AB.. English, and so on.
-const char *const kLanguages[] = {"FRANCESE", "INGLESE", "SPAGNOLO", "TEDESCO", "ALBANESE", "ARABO", "CINESE",
-                                  "EBRAICO", "GIAPPONESE", "NEOGRECO", "PORTOGHESE", "RUSSO", "SERBO-CROATO",
-                                  "SLOVENO"};
-
-// ---------------------------------------------------------------------------------------------
-
-template <typename T, size_t N>
-QStringList toList(const T (&items)[N])
+QStringList toList(DemoSeeds::Words items)
 {
     QStringList list;
-    list.reserve(int(N));
+    list.reserve(items.size());
     for (const char *s : items)
         list << QString::fromUtf8(s);
     list.removeDuplicates();
@@ -393,19 +131,19 @@ struct Catalog
 Catalog buildCatalog(const QVector<Municipality> &municipalities)
 {
     Catalog c;
-    c.surnames = toList(kSurnames);
-    c.maleNames = toList(kMaleNames);
-    c.femaleNames = toList(kFemaleNames);
-    c.maleSecond = toList(kMaleSecondNames);
-    c.femaleSecond = toList(kFemaleSecondNames);
-    c.streets = toList(kStreets);
-    c.notes = toList(kNotes);
+    c.surnames = toList(DemoSeeds::surnames());
+    c.maleNames = toList(DemoSeeds::maleNames());
+    c.femaleNames = toList(DemoSeeds::femaleNames());
+    c.maleSecond = toList(DemoSeeds::maleSecondNames());
+    c.femaleSecond = toList(DemoSeeds::femaleSecondNames());
+    c.streets = toList(DemoSeeds::streets());
+    c.notes = toList(DemoSeeds::notes());
 
     QSet<QString> sardinianProvinces;
-    for (const char *p : kSardinia)
+    for (const char *p : DemoSeeds::sardinia())
         sardinianProvinces.insert(QString::fromLatin1(p));
     QSet<QString> preferredStates;
-    for (const char *s : kForeignStates)
+    for (const char *s : DemoSeeds::foreignStates())
         preferredStates.insert(QString::fromLatin1(s));
     QVector<Municipality> anyState;
 
@@ -438,26 +176,6 @@ Catalog buildCatalog(const QVector<Municipality> &municipalities)
     if (c.italy.isEmpty())
         c.italy = c.sardinia;
     return c;
-}
-
-[[noreturn]] void fail(const QSqlQuery &q, const QString &what)
-{
-    throw DbError::fromSql(q.lastError(), what);
-}
-
-QSqlQuery prepared(Connection &conn, const QString &sql)
-{
-    QSqlQuery q(conn.db());
-    if (!q.prepare(sql))
-        fail(q, sql);
-    return q;
-}
-
-void execOne(Connection &conn, const QString &sql)
-{
-    QSqlQuery q(conn.db());
-    if (!q.exec(sql))
-        fail(q, sql);
 }
 
 // Width-aware binding: a value longer than its column would make Firebird refuse the row.
@@ -552,7 +270,7 @@ QVector<School> insertSchools(Connection &conn, Dice &dice, const Catalog &c, in
     };
     QVector<Draft> drafts;
     QSet<QString> townsWithInstitute;
-    for (const SchoolSeed &s : kSchools) {
+    for (const DemoSeeds::SchoolSeed &s : DemoSeeds::schools()) {
         const QString comune = QString::fromUtf8(s.comune);
         if (!provinceNames.contains(comune))
             continue;
@@ -577,7 +295,7 @@ QVector<School> insertSchools(Connection &conn, Dice &dice, const Catalog &c, in
         }
     }
 
-    QSqlQuery q = prepared(conn, insertSql("SCU", columns, columnCount));
+    QSqlQuery q = conn.prepare(insertSql("SCU", columns, columnCount));
     QSet<QString> takenNames, takenOffices;
     QHash<QString, int> perType;
     const QString checkChars = QStringLiteral("0123456789ABCDEFGHILMNPQRSTVXZ");
@@ -608,12 +326,11 @@ QVector<School> insertSchools(Connection &conn, Dice &dice, const Catalog &c, in
         // A regent head is the exception: only schools left without their own.
         row[11] = dice.perMille(100) ? QVariant(personName(dice, c)) : nullText();
         bindRow(q, columns, columnCount, row);
-        if (!q.exec())
-            fail(q, QStringLiteral("l'inserimento della scuola %1").arg(s.nome));
+        Connection::exec(q, QStringLiteral("l'inserimento della scuola %1").arg(s.nome));
         schools.append(s);
     }
     if (count > 0)
-        execOne(conn, QStringLiteral("ALTER SEQUENCE GEN_SCU RESTART WITH %1").arg(count));
+        conn.run(QStringLiteral("ALTER SEQUENCE GEN_SCU RESTART WITH %1").arg(count));
     return schools;
 }
 
@@ -635,9 +352,10 @@ QVector<CompetitionClass> insertClasses(Connection &conn, int count)
             all.append({sidi, den, gra});
         }
     };
-    for (const ClassSeed &s : kClasses)
+    for (const DemoSeeds::ClassSeed &s : DemoSeeds::classes())
         add(QString::fromLatin1(s.sidi), s.gra, QString::fromUtf8(s.den));
-    const int languages = int(std::size(kLanguages));
+    const DemoSeeds::Words kLanguages = DemoSeeds::languages();
+    const int languages = kLanguages.size();
     for (int i = 0; i < languages; ++i) {
         const QChar letter('A' + i);
         const QString language = QString::fromLatin1(kLanguages[i]);
@@ -658,11 +376,10 @@ QVector<CompetitionClass> insertClasses(Connection &conn, int count)
 
     static const Column columns[] = {{"SIDI", 4}, {"GRA", 1}, {"DEN", 200}};
     const int columnCount = int(std::size(columns));
-    QSqlQuery q = prepared(conn, insertSql("CLA", columns, columnCount));
+    QSqlQuery q = conn.prepare(insertSql("CLA", columns, columnCount));
     for (const CompetitionClass &k : all) {
         bindRow(q, columns, columnCount, {k.sidi, QString(QLatin1Char(k.gra)), k.den});
-        if (!q.exec())
-            fail(q, QStringLiteral("l'inserimento della classe di concorso %1").arg(k.sidi));
+        Connection::exec(q, QStringLiteral("l'inserimento della classe di concorso %1").arg(k.sidi));
     }
     return all;
 }
@@ -772,7 +489,7 @@ public:
         if (m_dice.perMille(300))
             row[M_TEL] = landline(m_dice);
         if (m_dice.perMille(880))
-            row[M_CELL] = QString::fromLatin1(kMobilePrefixes[m_dice.below(int(std::size(kMobilePrefixes)))])
+            row[M_CELL] = QString::fromLatin1(DemoSeeds::mobilePrefixes()[size_t(m_dice.below(DemoSeeds::mobilePrefixes().size()))])
                         + m_dice.digits(7);
         if (m_dice.perMille(820))
             row[M_EMAIL] = email(surname, firstGiven, birth);
@@ -912,7 +629,9 @@ private:
             }
         }
         int roll = m_dice.below(100);
-        const int domains = int(std::size(kEmailDomains));
+        const DemoSeeds::Words kEmailDomains = DemoSeeds::emailDomains();
+        const DemoSeeds::Span<int> kEmailDomainWeights = DemoSeeds::emailDomainWeights();
+        const int domains = kEmailDomains.size();
         int d = 0;
         while (d < domains - 1 && roll >= kEmailDomainWeights[d])
             roll -= kEmailDomainWeights[d++];
@@ -991,11 +710,9 @@ private:
 
 void requireEmpty(Connection &conn)
 {
-    QSqlQuery q(conn.db());
-    const QString sql = QStringLiteral(
-        "SELECT (SELECT COUNT(*) FROM ISC) + (SELECT COUNT(*) FROM SCU) + (SELECT COUNT(*) FROM CLA) FROM RDB$DATABASE");
-    if (!q.exec(sql) || !q.next())
-        fail(q, sql);
+    QSqlQuery q = conn.run(QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM ISC) + (SELECT COUNT(*) FROM SCU) + (SELECT COUNT(*) FROM CLA) FROM RDB$DATABASE"));
+    q.next();
     if (q.value(0).toLongLong() > 0)
         throw OrviaError(QStringLiteral("Il database %1 contiene già iscritti, scuole o classi di concorso: "
                                         "i dati dimostrativi si caricano solo in un database vuoto")
@@ -1023,11 +740,10 @@ void populate(Connection &conn, const QVector<Municipality> &municipalities, con
         MemberMaker maker(dice, catalog, schools, classes, today, options.members);
         // One statement for all rows and one commit at the end: 100,000 members take seconds,
         // and a failure leaves the database as empty as it was.
-        QSqlQuery insert = prepared(conn, insertSql("ISC", kMemberColumns, M_COUNT));
+        QSqlQuery insert = conn.prepare(insertSql("ISC", kMemberColumns, M_COUNT));
         for (int i = 0; i < options.members; ++i) {
             bindRow(insert, kMemberColumns, M_COUNT, maker.make(i));
-            if (!insert.exec())
-                fail(insert, QStringLiteral("l'inserimento dell'iscritto n. %1").arg(i + 1));
+            Connection::exec(insert, QStringLiteral("l'inserimento dell'iscritto n. %1").arg(i + 1));
         }
         insert.finish();
         conn.commit();

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -220,24 +221,45 @@ std::optional<std::string_view> RowStore::text(int row, int column, std::string 
     return std::string_view(scratch);
 }
 
-int RowStore::compare(int rowA, int rowB, int column) const
+namespace {
+
+// Sorts by keys copied next to their rows: a hundred thousand rows are compared in
+// consecutive memory rather than through the column arrays.
+template <typename Key>
+void sortByKeys(std::vector<std::pair<Key, int>> &keyed, std::vector<int> &rows, bool descending)
 {
-    const bool nullA = isNull(rowA, column);
-    const bool nullB = isNull(rowB, column);
-    if (nullA || nullB)
-        return nullA == nullB ? 0 : (nullA ? -1 : 1);
+    if (descending)
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return b.first < a.first; });
+    else
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        rows[i] = keyed[i].second;
+}
+
+} // namespace
+
+void RowStore::sortRows(std::vector<int> &rows, int column, bool descending) const
+{
+    // A null is below every value: the key's first member says whether there is one.
     if (isTextColumn(column)) {
-        const std::string_view a = *rawText(rowA, column);
-        const std::string_view b = *rawText(rowB, column);
-        const int c = a.compare(b);
-        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        std::vector<std::pair<std::pair<bool, std::string_view>, int>> keyed;
+        keyed.reserve(rows.size());
+        for (int r : rows) {
+            const auto t = rawText(r, column);
+            keyed.push_back({{t.has_value(), t.value_or(std::string_view())}, r});
+        }
+        sortByKeys(keyed, rows, descending);
+    } else if (m_types[size_t(column)] == FieldType::Float) {
+        std::vector<std::pair<std::pair<bool, double>, int>> keyed;
+        keyed.reserve(rows.size());
+        for (int r : rows)
+            keyed.push_back({{!isNull(r, column), isNull(r, column) ? 0.0 : value(r, column).toDouble()}, r});
+        sortByKeys(keyed, rows, descending);
+    } else {
+        std::vector<std::pair<std::pair<bool, qint64>, int>> keyed;
+        keyed.reserve(rows.size());
+        for (int r : rows)
+            keyed.push_back({{!isNull(r, column), isNull(r, column) ? 0 : integer(r, column)}, r});
+        sortByKeys(keyed, rows, descending);
     }
-    if (m_types[size_t(column)] == FieldType::Float) {
-        const double a = value(rowA, column).toDouble();
-        const double b = value(rowB, column).toDouble();
-        return a < b ? -1 : (a > b ? 1 : 0);
-    }
-    const qint64 a = integer(rowA, column);
-    const qint64 b = integer(rowB, column);
-    return a < b ? -1 : (a > b ? 1 : 0);
 }

@@ -43,8 +43,9 @@ public:
     std::optional<std::string_view> rawText(int row, int column) const;
     qint64 integer(int row, int column) const;
 
-    // Orders two rows by one column: null first, text by character code, numbers and dates by value.
-    int compare(int rowA, int rowB, int column) const;
+    // Sorts `rows` by one column: null first, text by character code, numbers and dates by
+    // value. Rows with equal values keep their order, ascending and descending alike.
+    void sortRows(std::vector<int> &rows, int column, bool descending) const;
 
     size_t arenaBytes() const { return m_arena.size(); }
 

@@ -1,5 +1,6 @@
 #include "app/AppConfig.h"
 #include "app/SilentAbort.h"
+#include "data/KeySelection.h"
 #include "data/Tdm.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDatabase.h"
@@ -18,6 +19,37 @@ class TestDataset : public QObject
     std::unique_ptr<ScriptedDialogs> m_dialogs;
 
     int count(const QString &where) { return m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM ISC WHERE ") + where).toInt(); }
+
+    // The IDs of the shown rows, in the shown order; also checks that every shown row
+    // is found again from its bookmark.
+    static QList<int> shownIds(Dataset &ds)
+    {
+        QList<int> ids;
+        const int id = ds.fieldIndex(QStringLiteral("ID"));
+        const int keep = ds.currentRow();
+        ds.disableControls();
+        for (int row = 0; row < ds.recordCount(); ++row) {
+            ids << ds.valueAt(row, id).toInt();
+            ds.setCurrentRow(row);
+            if (ds.rowOfBookmark(ds.bookmark()) != row)
+                qWarning("row %d is not found from its bookmark", row);
+        }
+        if (keep >= 0)
+            ds.setCurrentRow(keep);
+        ds.enableControls();
+        return ids;
+    }
+
+    // Adds `n` members named M0001, M0002, ... in one statement.
+    void addMembers(int n)
+    {
+        m_db->exec({QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN "
+                                   "WHILE (i <= %1) DO BEGIN "
+                                   "INSERT INTO ISC (COGN, NOME, STATO) VALUES ('M' || LPAD(:i, 4, '0'), "
+                                   "IIF(MOD(:i, 3) = 0, 'TERZO', 'ALTRO'), IIF(MOD(:i, 2) = 0, 'I', 'Q')); "
+                                   "i = i + 1; END END")
+                        .arg(n)});
+    }
 
 private Q_SLOTS:
     void init()
@@ -152,6 +184,167 @@ private Q_SLOTS:
         isc.setSort(QStringLiteral("NOME"), true);
         isc.first();
         QCOMPARE(isc.text(QStringLiteral("NOME")), QStringLiteral("PIA"));
+    }
+
+    void sortingThenFilteringKeepsTheOrder()
+    {
+        addMembers(30);
+        Dataset &isc = m_dm->ISC;
+        QAbstractItemModelTester tester(&isc, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        isc.open(QStringLiteral("SELECT * FROM ISC ORDER BY COGN, NOME"));
+        const QString condition = QStringLiteral("[NOME]='TERZO' OR [COGN]='R*'");
+        auto meets = [&](int id) {
+            const QString nome = m_db->scalar(QStringLiteral("SELECT NOME FROM ISC WHERE ID = %1").arg(id)).toString();
+            const QString cogn = m_db->scalar(QStringLiteral("SELECT COGN FROM ISC WHERE ID = %1").arg(id)).toString();
+            return nome == QLatin1String("TERZO") || cogn.startsWith(QLatin1Char('R'));
+        };
+
+        // Sorted by a column full of ties (NOME): equal names keep the result's order.
+        isc.setSort(QStringLiteral("NOME"), true);
+        const QList<int> sorted = shownIds(isc);
+        QCOMPARE(sorted.size(), 35);
+        for (int i = 1; i < sorted.size(); ++i) {
+            const QString a = m_db->scalar(QStringLiteral("SELECT COALESCE(NOME, '') FROM ISC WHERE ID = %1").arg(sorted[i - 1])).toString();
+            const QString b = m_db->scalar(QStringLiteral("SELECT COALESCE(NOME, '') FROM ISC WHERE ID = %1").arg(sorted[i])).toString();
+            QVERIFY2(a > b || (a == b && sorted[i - 1] < sorted[i]), qPrintable(a + QLatin1Char('/') + b));
+        }
+        for (int round = 0; round < 2; ++round) {
+            isc.setFilter(condition);
+            isc.setFiltered(true);
+            QList<int> expected;
+            for (int id : sorted)
+                if (meets(id))
+                    expected << id;
+            QCOMPARE(shownIds(isc), expected);
+            isc.setFiltered(false);
+            QCOMPARE(shownIds(isc), sorted);
+        }
+
+        // A posted change of the sorted column, and a new row, find their places at the next change.
+        isc.setFilter(condition);
+        isc.setFiltered(true);
+        QVERIFY(isc.locate(QStringLiteral("COGN"), QStringLiteral("ROSSI")));
+        isc.edit();
+        isc.setValue(QStringLiteral("NOME"), QStringLiteral("ZENO"));
+        isc.post();
+        isc.append();
+        isc.setValue(QStringLiteral("COGN"), QStringLiteral("RUSSO"));
+        isc.setValue(QStringLiteral("NOME"), QStringLiteral("BRUNO"));
+        isc.post();
+        const int russo = isc.value(QStringLiteral("ID")).toInt();
+        isc.setFilter(QStringLiteral("[COGN]='RO*' OR [COGN]='RU*'"));
+        QCOMPARE(isc.recordCount(), 2);
+        QCOMPARE(isc.valueAt(0, isc.fieldIndex(QStringLiteral("NOME"))).toString(), QStringLiteral("ZENO"));
+        QCOMPARE(isc.valueAt(1, isc.fieldIndex(QStringLiteral("ID"))).toInt(), russo);
+        QCOMPARE(isc.value(QStringLiteral("ID")).toInt(), russo); // the cursor stayed on its row
+        // Deleting keeps the order of the others.
+        isc.remove();
+        isc.setFiltered(false);
+        QList<int> expected = sorted;
+        const int rossi = m_db->scalar(QStringLiteral("SELECT ID FROM ISC WHERE COGN = 'ROSSI'")).toInt();
+        expected.removeOne(rossi);
+        expected.prepend(rossi); // "ZENO" comes first, descending
+        QCOMPARE(shownIds(isc), expected);
+    }
+
+    void cachedChangesUndoneFindTheirPlaceAgain()
+    {
+        Dataset &isc = m_dm->ISC;
+        isc.open(QStringLiteral("SELECT * FROM ISC ORDER BY COGN, NOME"));
+        isc.setSort(QStringLiteral("COGN"), false);
+        const QList<int> before = shownIds(isc);
+        isc.setCachedUpdates(true);
+        isc.first();
+        isc.edit();
+        isc.setValue(QStringLiteral("COGN"), QStringLiteral("ZZZ"));
+        isc.post();
+        isc.last();
+        isc.remove();
+        isc.setFilter(QStringLiteral("[COGN]='Z*'"));
+        isc.setFiltered(true);
+        QCOMPARE(isc.recordCount(), 1);
+        isc.setFiltered(false);
+        QCOMPARE(shownIds(isc).last(), before.first());
+        isc.cancelUpdates();
+        isc.setCachedUpdates(false);
+        isc.setFiltered(true);
+        isc.setFiltered(false);
+        QCOMPARE(shownIds(isc), before);
+        QCOMPARE(count(QStringLiteral("COGN = 'ZZZ'")), 0);
+    }
+
+    void bulkModeSendsOneReset()
+    {
+        addMembers(20);
+        Dataset &isc = m_dm->ISC;
+        QAbstractItemModelTester tester(&isc, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        isc.open(QStringLiteral("SELECT * FROM ISC ORDER BY COGN, NOME"));
+        isc.setCurrentRow(3);
+        QSignalSpy changed(&isc, &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(&isc, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(&isc, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy moved(&isc, &Dataset::currentRowChanged);
+        QSignalSpy state(&isc, &Dataset::stateChanged);
+        QSignalSpy bulk(&isc, &Dataset::bulkChanged);
+        {
+            Dataset::Bulk walk(isc);
+            QVERIFY(isc.inBulk());
+            for (isc.first(); !isc.eof(); isc.next()) {
+                isc.edit();
+                isc.setValue(QStringLiteral("NOTE"), QStringLiteral("rivisto"));
+                isc.post();
+            }
+            isc.first();
+            isc.remove();
+            isc.setFilter(QStringLiteral("[STATO]='I'"));
+            isc.setFiltered(true);
+            Dataset::Bulk nested(isc);
+            isc.setFiltered(false);
+            QCOMPARE(changed.count() + reset.count() + removed.count() + moved.count() + state.count(), 0);
+        }
+        QVERIFY(!isc.inBulk());
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(removed.count(), 0);
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(moved.count(), 1);
+        QCOMPARE(moved.first().first().toInt(), isc.currentRow());
+        QCOMPARE(bulk.count(), 2);
+        QCOMPARE(count(QStringLiteral("NOTE = 'rivisto'")), 24);
+        QCOMPARE(isc.recordCount(), 24);
+    }
+
+    void selectionOfThousandsOfMembersReadsBack()
+    {
+        addMembers(3200);
+        Dataset &isc = m_dm->ISC;
+        isc.open(QStringLiteral("SELECT * FROM ISC ORDER BY COGN, NOME"));
+        KeySelection selection(QStringLiteral("ID"));
+        // Every member named M... but the last 200.
+        for (int row = 0; row < isc.recordCount() && selection.count() < 3000; ++row) {
+            if (isc.valueAt(row, isc.fieldIndex(QStringLiteral("COGN"))).toString().startsWith(QLatin1Char('M')))
+                selection.add(selection.keyAt(isc, row));
+        }
+        QCOMPARE(selection.count(), 3000);
+        auto selectedShown = [&] { return int(selection.shownRows(isc).size()); };
+
+        isc.setSort(QStringLiteral("NOME"), true);
+        QCOMPARE(selectedShown(), 3000);
+        isc.setFilter(QStringLiteral("[STATO]='I'"));
+        isc.setFiltered(true);
+        QCOMPARE(selectedShown(), 1500);
+        isc.setFiltered(false);
+        isc.refresh();
+        QCOMPARE(selectedShown(), 3000);
+
+        // Twice the IN list that Firebird takes: read back exactly the selected members.
+        const QString condition = selection.inCondition();
+        QCOMPARE(condition.count(QStringLiteral(" OR ")), 1);
+        isc.open(QStringLiteral("SELECT * FROM ISC WHERE ") + condition + QStringLiteral(" ORDER BY COGN, NOME"));
+        QCOMPARE(isc.recordCount(), 3000);
+        QCOMPARE(selectedShown(), 3000);
+        QCOMPARE(count(condition), 3000);
+        m_dm->FQ.execSql(QStringLiteral("UPDATE ISC SET NAS='N' WHERE ") + condition);
+        QCOMPARE(count(QStringLiteral("NAS = 'N'")), 3001); // and VERDI, hidden before
     }
 
     void refreshStaysOnTheSameRow()
