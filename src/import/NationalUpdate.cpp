@@ -10,17 +10,6 @@ namespace {
 const QString kConfirmCaption = QStringLiteral("Orvia Nova: richiesta di conferma");
 const QString kConfirmText = QStringLiteral("Procedere con l'aggiornamento dati degli iscritti già registrati?");
 
-// Keeps the member grid still while a run walks every member, also after an error.
-class ControlsDisabled
-{
-public:
-    explicit ControlsDisabled(Dataset &ds) : m_ds(ds) { m_ds.disableControls(); }
-    ~ControlsDisabled() { m_ds.enableControls(); }
-
-private:
-    Dataset &m_ds;
-};
-
 } // namespace
 
 NationalUpdate::NationalUpdate(Tdm &dm, const StagingTable &grid, const ImportHooks &hooks)
@@ -66,7 +55,7 @@ void NationalUpdate::AggiornaDaDbNazionale()
     isc.first();
     setRowCount(isc.recordCount());
     const QHash<QString, int> rows = indexRows({});
-    ControlsDisabled still(isc);
+    Dataset::Bulk bulk(isc); // one model reset at the end instead of signals for every member
     int count = 0;
     try {
         for (isc.first(); !isc.eof(); isc.next()) {
@@ -143,7 +132,7 @@ void NationalUpdate::AggiornaRuoloDaDbNazionale()
         const QStringView q = cell(NationalRules::RuoloQualifica, r);
         return !q.isEmpty() && q.left(3) != QLatin1String("DOC");
     });
-    ControlsDisabled still(isc);
+    Dataset::Bulk bulk(isc); // one model reset at the end instead of signals for every member
     int count = 0;
     try {
         for (isc.first(); !isc.eof(); isc.next()) {
