@@ -4,6 +4,7 @@
 #include "app/TSettings.h"
 #include "data/Tdm.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ui/Operator.h"
 #include "ui/main/TfMain.h"
 
 #include <QAction>
@@ -324,10 +325,11 @@ void TestSettings::exitCommandsSaveNothing()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
-    if (auto *action = w.findChild<QAction *>(command))
-        action->trigger();
+    Operator op(&w);
+    if (w.findChild<QAction *>(command))
+        QVERIFY(op.trigger(command));
     else
-        QTest::mouseClick(w.findChild<QToolButton *>(command), Qt::LeftButton);
+        QVERIFY(op.click(command));
 
     QCOMPARE(ended, 1);
     QVERIFY(!QFile::exists(m_path));

@@ -5,10 +5,10 @@
 #include "data/Connection.h"
 #include "support/TcpRelay.h"
 #include "support/TestDatabase.h"
+#include "support/TestNet.h"
 
 #include <QDir>
 #include <QProcess>
-#include <QTcpServer>
 #include <QtTest>
 
 #include <cstdio>
@@ -237,10 +237,7 @@ void TestConnection::serverGoneAway()
 
 void TestConnection::serverNotListening()
 {
-    QTcpServer probe;
-    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = probe.serverPort();
-    probe.close();
+    const int port = TestNet::closedPort();
     const QString location = QStringLiteral("127.0.0.1/%1:/var/db/ORVIADEMO.FDB").arg(port);
     const QString message = openError(location);
     QVERIFY2(message.startsWith(QStringLiteral("Impossibile aprire il database %1: il server del database non risponde (")

@@ -6,8 +6,10 @@
 #include "data/Tdm.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDatabase.h"
+#include "support/TestNet.h"
+#include "support/ui/Operator.h"
 #include "ui/import/ImportTab.h"
-#include "ui/main/DBGrid.h"
+#include "ui/db/DBGrid.h"
 #include "ui/main/OrviaApplication.h"
 #include "ui/main/TfMain.h"
 
@@ -22,7 +24,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTcpServer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -35,16 +36,6 @@ const QString kLoginCaption = QStringLiteral("Orvia Nova: connessione al databas
 const QStringList kLoginFields{QStringLiteral("COGN"), QStringLiteral("NOME"), QStringLiteral("NDATA"),
                                QStringLiteral("CELL"), QStringLiteral("EMAIL"), QStringLiteral("SEDE"),
                                QStringLiteral("RUOLO"), QStringLiteral("STATO")};
-
-// A port on which nothing listens.
-int closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    const int port = server.serverPort();
-    server.close();
-    return port;
-}
 
 } // namespace
 
@@ -86,12 +77,9 @@ private:
     template <class T>
     T *find(const char *name)
     {
-        T *w = m_window->findChild<T *>(QLatin1String(name));
-        if (!w)
-            qFatal("control %s not found", name);
-        return w;
+        return m_op->find<T>(QLatin1String(name));
     }
-    QString label(const char *name) { return find<QLabel>(name)->text(); }
+    QString label(const char *name) { return m_op->text(QLatin1String(name)); }
     bool loginBoxShown() { return find<QFrame>("PanelLogin")->isVisible(); }
     void logIn();
     void setBoxes(const QString &user, const QString &password);
@@ -99,6 +87,7 @@ private:
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<TfMain> m_window;
+    std::unique_ptr<Operator> m_op;
     int m_members = 0;
     int m_classes = 0;
     int m_ended = 0;
@@ -134,10 +123,12 @@ void TestLogin::init()
     m_window->resize(1200, 800);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_op = std::make_unique<Operator>(m_window.get());
 }
 
 void TestLogin::cleanup()
 {
+    m_op.reset();
     m_window.reset();
     dm->Conn.disconnect();
     m_dialogs.reset();
@@ -145,14 +136,14 @@ void TestLogin::cleanup()
 
 void TestLogin::logIn()
 {
-    QTest::mouseClick(find<QPushButton>("bAccedi"), Qt::LeftButton);
+    QVERIFY(m_op->click(QStringLiteral("bAccedi")));
     QVERIFY2(win().isLoggedIn(), m_dialogs->shown.isEmpty() ? "no message" : qPrintable(m_dialogs->last().text));
 }
 
 void TestLogin::setBoxes(const QString &user, const QString &password)
 {
-    find<QLineEdit>("eUSN")->setText(user);
-    find<QLineEdit>("ePSW")->setText(password);
+    QVERIFY(m_op->retype(QStringLiteral("eUSN"), user));
+    QVERIFY(m_op->retype(QStringLiteral("ePSW"), password));
 }
 
 void TestLogin::firstShowIsLoggedOut()
@@ -171,7 +162,7 @@ void TestLogin::firstShowIsLoggedOut()
     QVERIFY(m_dialogs->shown.isEmpty());
 
     // Enter on the focused button logs in with what the boxes hold.
-    QTest::keyClick(find<QPushButton>("bAccedi"), Qt::Key_Return);
+    QVERIFY(m_op->press(QStringLiteral("bAccedi"), Qt::Key_Return));
     QVERIFY(win().isLoggedIn());
 }
 
@@ -203,11 +194,8 @@ void TestLogin::boxesTakeEightCharacters_data()
 void TestLogin::boxesTakeEightCharacters()
 {
     QFETCH(QString, box);
-    auto *edit = win().findChild<QLineEdit *>(box);
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, QStringLiteral("abcdefghi"));
-    QCOMPARE(edit->text(), QStringLiteral("abcdefgh"));
+    QVERIFY(m_op->retype(box, QStringLiteral("abcdefghi")));
+    QCOMPARE(m_op->text(box), QStringLiteral("abcdefgh"));
 }
 
 void TestLogin::login_data()
@@ -227,9 +215,9 @@ void TestLogin::login()
     grid->setColumnVisibleAt(33, true);
 
     if (byEnter)
-        QTest::keyClick(find<QLineEdit>("ePSW"), Qt::Key_Return);
+        QVERIFY(m_op->press(QStringLiteral("ePSW"), Qt::Key_Return));
     else
-        QTest::mouseClick(find<QPushButton>("bAccedi"), Qt::LeftButton);
+        QVERIFY(m_op->click(QStringLiteral("bAccedi")));
 
     QVERIFY(m_dialogs->shown.isEmpty());
     QVERIFY(dm->Conn.isConnected());
@@ -273,7 +261,7 @@ void TestLogin::loginShowsColumnsByPosition()
     QCOMPARE(grid->fieldAt(2), QStringLiteral("CF"));
     // The operator drags "Codice Fiscale" to the front, then closes and logs in again.
     grid->horizontalHeader()->moveSection(2, 0);
-    QTest::mouseClick(find<QPushButton>("bCloseConn"), Qt::LeftButton);
+    QVERIFY(m_op->click(QStringLiteral("bCloseConn")));
     logIn();
 
     QCOMPARE(grid->visibleFields(),
@@ -332,9 +320,9 @@ void TestLogin::refusals()
     QFETCH(QString, status);
 
     if (probeFails)
-        AppConfig::setProbeTarget(QStringLiteral("127.0.0.1:%1").arg(closedPort()));
+        AppConfig::setProbeTarget(QStringLiteral("127.0.0.1:%1").arg(TestNet::closedPort()));
     setBoxes(user, password);
-    QTest::mouseClick(find<QPushButton>("bAccedi"), Qt::LeftButton);
+    QVERIFY(m_op->click(QStringLiteral("bAccedi")));
 
     QCOMPARE(m_dialogs->shown.size(), 1);
     QCOMPARE(m_dialogs->last().caption, caption);
@@ -370,7 +358,7 @@ void TestLogin::closeConnection()
     setBoxes(QStringLiteral("mario"), QStringLiteral("pw1"));
     logIn();
     auto *tabs = find<QTabWidget>("PageControl");
-    tabs->setCurrentIndex(2);
+    QVERIFY(m_op->chooseTab(QStringLiteral("3. Scuole")));
     auto *import = find<ImportTab>("Tab5");
     import->MemoAggiorna->setPlainText(QStringLiteral("ROSSI MARIO"));
     import->bGestioneGrid->setEnabled(true);
@@ -379,9 +367,9 @@ void TestLogin::closeConnection()
     import->LabelMemoCount->setText(QStringLiteral("1"));
 
     if (fromMenu)
-        find<QAction>("Chiudiconnessione1")->trigger();
+        QVERIFY(m_op->trigger(QStringLiteral("Chiudiconnessione1")));
     else
-        QTest::mouseClick(find<QPushButton>("bCloseConn"), Qt::LeftButton);
+        QVERIFY(m_op->click(QStringLiteral("bCloseConn")));
 
     QVERIFY(m_dialogs->shown.isEmpty());
     QCOMPARE(find<QLineEdit>("eUSN")->text(), QStringLiteral("admin"));
@@ -424,7 +412,7 @@ void TestLogin::leaving()
 
     logIn();
     m_dialogs->answer(answerYes ? Dialogs::Answer::Yes : Dialogs::Answer::No);
-    win().findChild<QAction *>(command)->trigger();
+    QVERIFY(m_op->trigger(command));
 
     QCOMPARE(m_ended, ends ? 1 : 0);
     QCOMPARE(dm->Conn.isConnected(), stillConnected);
@@ -449,7 +437,7 @@ void TestLogin::gridAndCursorFollowEachOther()
     const int column = grid->logicalAt(1);
 
     // A click on a row moves the dataset's cursor there...
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(3, column)).center());
+    QVERIFY(m_op->clickRow(QStringLiteral("DBGridISC"), 3));
     QCOMPARE(dm->ISC.currentRow(), 3);
     QCOMPARE(grid->model()->data(grid->model()->index(3, column)).toString(), dm->ISC.text(QStringLiteral("NOME")));
 
@@ -471,7 +459,7 @@ void TestLogin::reloadKeepsRows()
     logIn();
     dm->ISC.setCurrentRow(5);
     const QVariant id = dm->ISC.value(QStringLiteral("ID"));
-    QTest::mouseClick(find<QPushButton>("bApplica"), Qt::LeftButton);
+    QVERIFY(m_op->click(QStringLiteral("bApplica")));
     QVERIFY(m_dialogs->shown.isEmpty());
     QVERIFY(dm->Conn.isConnected());
     QVERIFY(!dm->Conn.isOffline());
@@ -491,19 +479,21 @@ void TestLogin::tabShows()
     auto *schools = find<DBGrid>("DBGridSCU");
     QAbstractItemModelTester tester(schools->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
 
-    tabs->setCurrentIndex(2);
+    QVERIFY(m_op->chooseTab(QStringLiteral("3. Scuole")));
     QVERIFY(!field->isEnabled());
     QVERIFY(!search->isEnabled());
     const QFontMetrics metrics(schools->font());
     for (int pos = 0; pos < schools->columnCount(); ++pos)
         QCOMPARE(schools->columnWidthAt(pos), metrics.horizontalAdvance(schools->titleAt(pos)) + 10);
 
-    tabs->setCurrentIndex(1);
+    QVERIFY(m_op->chooseTab(QStringLiteral("2. Scheda iscritto")));
     QVERIFY(field->isEnabled() && search->isEnabled());
-    tabs->setCurrentIndex(3);
+    QVERIFY(m_op->chooseTab(QStringLiteral("4. Classi di concorso")));
     QVERIFY(!field->isEnabled() && !search->isEnabled());
-    find<QDateTimeEdit>("DataUltimaModifica")->setDate(QDate(2001, 1, 1));
-    tabs->setCurrentIndex(0);
+    QVERIFY(m_op->chooseTab(QStringLiteral("1. Tabella iscritti")));
+    find<QDateTimeEdit>("DataUltimaModifica")->setDate(QDate(2001, 1, 1)); // as its calendar would
+    QVERIFY(m_op->chooseTab(QStringLiteral("5. Importazione dati")));
+    QVERIFY(m_op->chooseTab(QStringLiteral("1. Tabella iscritti")));
     QVERIFY(field->isEnabled() && search->isEnabled());
     QCOMPARE(find<QDateTimeEdit>("DataUltimaModifica")->date(), QDate::currentDate());
 }
@@ -533,15 +523,23 @@ void TestLogin::fittingNeedsRows()
 {
     logIn();
     auto *grid = find<DBGrid>("DBGridISC");
-    QTest::mouseClick(find<QPushButton>("bCloseConn"), Qt::LeftButton);
+    // A view without rows.
+    dm->ISC.setFilter(QStringLiteral("[COGN]='NESSUNO*'"));
+    dm->ISC.setFiltered(true);
+    QCOMPARE(dm->ISC.recordCount(), 0);
     grid->setColumnWidthAt(13, 333);
     grid->setColumnWidthAt(0, 10);
 
-    QTest::mouseClick(find<QPushButton>("bAutoSizeDBGridISC"), Qt::LeftButton);
+    QVERIFY(m_op->click(QStringLiteral("bAutoSizeDBGridISC")));
 
-    QCOMPARE(grid->columnWidthAt(13), 333); // closed dataset: no fitting
+    QCOMPARE(grid->columnWidthAt(13), 333); // no rows: no fitting
     QCOMPARE(grid->columnWidthAt(0), 130);  // the fixed widths still apply
     QVERIFY(m_dialogs->shown.isEmpty());
+
+    // The button is the member tab's: with the connection closed the operator cannot reach it.
+    QVERIFY(m_op->click(QStringLiteral("bCloseConn")));
+    QTest::ignoreMessage(QtWarningMsg, "cannot click bAutoSizeDBGridISC: the control is hidden");
+    QVERIFY(!m_op->click(QStringLiteral("bAutoSizeDBGridISC")));
 }
 
 void TestLogin::errorEscapingHandler()
@@ -550,7 +548,7 @@ void TestLogin::errorEscapingHandler()
     const QString missing = m_db->dir.filePath(QStringLiteral("NO_SUCH_FOLDER/MISSING.FDB"));
     AppConfig::setMemberDatabase(server.isEmpty() ? missing : server + QLatin1Char(':') + missing);
 
-    QTest::mouseClick(find<QPushButton>("bAccedi"), Qt::LeftButton);
+    QVERIFY(m_op->click(QStringLiteral("bAccedi")));
 
     QCOMPARE(m_dialogs->shown.size(), 1);
     const auto &box = m_dialogs->last();
@@ -591,6 +589,7 @@ void TestLogin::errorDisplay()
 
     // An event handler that fails, reached the way the operator reaches it: a click.
     auto *button = new QPushButton(QStringLiteral("prova"), &win());
+    button->setObjectName(QStringLiteral("prova"));
     connect(button, &QPushButton::clicked, button, [&] {
         if (kind == QLatin1String("orvia"))
             throw OrviaError(message);
@@ -599,7 +598,7 @@ void TestLogin::errorDisplay()
         throw SilentAbort{};
     });
     button->show();
-    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(m_op->click(QStringLiteral("prova")));
 
     if (shown.isEmpty()) {
         QVERIFY(m_dialogs->shown.isEmpty());

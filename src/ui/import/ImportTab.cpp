@@ -35,9 +35,8 @@ QFrame *titleBar(QWidget *parent, const char *name, QLabel **caption, const QStr
 } // namespace
 
 ImportTab::ImportTab(QWidget *parent)
-    : QWidget(parent)
+    : TabPage("Tab5", parent)
 {
-    setObjectName(QStringLiteral("Tab5"));
 
     PanelTopImportazione = named(new QFrame(this), "PanelTopImportazione");
     PanelTopImportazione->setFixedHeight(34);

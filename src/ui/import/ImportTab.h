@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "ui/main/TabPage.h"
 
 class QFrame;
 class QLabel;
@@ -11,7 +11,7 @@ class QTableWidget;
 class QToolButton;
 
 // Tab 5, "5. Importazione dati": the staging grid and the result list of the imports.
-class ImportTab : public QWidget
+class ImportTab : public TabPage
 {
     Q_OBJECT
 public:

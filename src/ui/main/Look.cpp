@@ -61,11 +61,9 @@ QHBoxLayout *barLayout(QFrame *bar, const char *name, int height)
     return layout;
 }
 
-QPushButton *autoSizeButton(QWidget *parent, const char *name, int tag)
+QPushButton *autoSizeButton(QWidget *parent, const char *name)
 {
     auto *b = named(new QPushButton(QStringLiteral("|=|"), parent), name, QStringLiteral("Adatta larghezza colonne"));
-    if (tag != 0)
-        b->setProperty("tag", tag);
     b->setFixedWidth(36);
     return b;
 }

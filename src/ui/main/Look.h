@@ -42,7 +42,7 @@ W *named(W *w, const char *name, const QString &hint = QString())
 
 // A tab's bar of controls: a named strip of fixed height, filled left to right.
 QHBoxLayout *barLayout(QFrame *bar, const char *name, int height = 32);
-// The "|=|" button that fits a grid's columns to their titles; `tag` tells the grids apart.
-QPushButton *autoSizeButton(QWidget *parent, const char *name, int tag = 0);
+// The "|=|" button that fits a grid's columns to their titles.
+QPushButton *autoSizeButton(QWidget *parent, const char *name);
 
 } // namespace Look

@@ -1,10 +1,10 @@
 // The main window's layout: regions, login box, bars, tabs, menu and status bar.
-// The states and commands are in TfMainLogin.cpp, counts and column fitting in TfMainGrids.cpp.
+// The states and commands are in TfMainLogin.cpp, counts and column fitting in TfMainCounts.cpp.
 #include "ui/main/TfMain.h"
 
 #include "app/TSettings.h"
+#include "data/Tdm.h"
 #include "ui/import/ImportTab.h"
-#include "ui/main/DBGrid.h"
 #include "ui/main/Look.h"
 #include "ui/main/OrviaApplication.h"
 #include "ui/members/MembersTab.h"
@@ -16,7 +16,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDateTimeEdit>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -377,13 +376,24 @@ void TfMain::buildPages()
     PageControl->addTab(Tab3, QStringLiteral("3. Scuole"));
     PageControl->addTab(Tab4, QStringLiteral("4. Classi di concorso"));
     PageControl->addTab(Tab5, QStringLiteral("5. Importazione dati"));
+}
 
-    DBGridISC = Tab1->DBGridISC;
-    bAutoSizeDBGridISC = Tab1->bAutoSizeDBGridISC;
-    DataUltimaModifica = Tab1->DataUltimaModifica;
-    DBGridSCU = Tab3->DBGridSCU;
-    DBGridCLA = Tab4->DBGridCLA;
-    LabelNumClassi = Tab4->LabelNumClassi;
+void TfMain::attachTabs()
+{
+    // Once, when the data module exists: it is created after the window.
+    if (m_tabsAttached || !dm)
+        return;
+    m_tabsAttached = true;
+    Tab1->attach(*this, *dm);
+    Tab2->attach(*this, *dm);
+    Tab3->attach(*this, *dm);
+    Tab4->attach(*this, *dm);
+    Tab5->attach(*this, *dm);
+}
+
+void TfMain::showPage(int index)
+{
+    PageControl->setCurrentIndex(index);
 }
 
 void TfMain::buildStatusBar()
@@ -427,14 +437,4 @@ void TfMain::connectHandlers()
     connect(CartellaOrvia6Report, &QAction::triggered, this, guarded([this] { CartellaOrvia6ReportClick(); }));
     connect(AprilaguidadiOrviaNova1, &QAction::triggered, this, guarded([this] { AprilaguidadiOrviaNova1Click(); }));
     connect(Marbeltonhomepage1, &QAction::triggered, this, guarded([this] { Marbeltonhomepage1Click(); }));
-
-    connect(bAutoSizeDBGridISC, &QPushButton::clicked, this, guarded([this] { bAutoSizeDBGridISCClick(); }));
-    connect(Tab3->bAutosizeDBScuole, &QPushButton::clicked, this,
-            guarded([this] { bAutoSizeDBGridClick(Tab3->bAutosizeDBScuole); }));
-    connect(Tab4->bAutosizeDBGridCLA, &QPushButton::clicked, this,
-            guarded([this] { bAutoSizeDBGridClick(Tab4->bAutosizeDBGridCLA); }));
-
-    connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) {
-        OrviaApplication::run([this, index] { tabShown(index); });
-    });
 }

@@ -1,19 +1,19 @@
 #pragma once
 
+#include "ui/main/TabHost.h"
+
 #include <QMainWindow>
 
 #include <exception>
 #include <functional>
 
 class ClassesTab;
-class DBGrid;
 class Dataset;
 class ImportTab;
 class MembersTab;
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QDateTimeEdit;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -29,9 +29,17 @@ class SchoolsTab;
 // The program's one window. Logged out it shows only the login box; a successful login
 // reveals the connection bar, the filter bar and the five tabs.
 //
+// The window is a shell: the login box, the main menu, the connection bar, the filter bar
+// and the status bar are its own; each tab owns its controls and their handlers and
+// reaches the window through TabHost. The shell's handlers sit in one file per concern:
+// TfMain.cpp builds the window, TfMainLogin.cpp the states, login and leaving,
+// TfMainCounts.cpp the window-wide counts and column fitting; the handlers of the bars'
+// member views (with the paying-member percentages they show) belong in TfMainViews.cpp,
+// the member search in TfMainSearch.cpp.
+//
 // The data module is created after this window: nothing here touches `dm` before the
-// window is first shown.
-class TfMain : public QMainWindow
+// window is first shown, when the tabs are attached to it.
+class TfMain : public QMainWindow, public TabHost
 {
     Q_OBJECT
 public:
@@ -82,25 +90,19 @@ public:
     QLabel *LabelSelezione;
     QLabel *LabelPercentuale;
 
-    // ---- tabs (and the controls of theirs that the whole window works with)
+    // ---- tabs
     QTabWidget *PageControl;
     MembersTab *Tab1;
     RecordTab *Tab2;
     SchoolsTab *Tab3;
     ClassesTab *Tab4;
     ImportTab *Tab5;
-    DBGrid *DBGridISC;
-    DBGrid *DBGridSCU;
-    DBGrid *DBGridCLA;
-    QPushButton *bAutoSizeDBGridISC;
-    QDateTimeEdit *DataUltimaModifica;
-    QLabel *LabelNumClassi;
 
     // ---- status bar: panel 1 the connection state, panel 2 free
     QStatusBar *StatusBar;
     QLabel *StatusPanel1;
     QLabel *StatusPanel2;
-    void setStatusText(int panel, const QString &text);
+    void setStatusText(int panel, const QString &text) override;
     QString statusText(int panel) const;
 
     // ---- main menu
@@ -139,22 +141,17 @@ public:
     void AprilaguidadiOrviaNova1Click();
     void Marbeltonhomepage1Click();
 
-    // ---- tabs shown
-    void Tab1Show();
-    void Tab2Show();
-    void Tab3Show();
-    void Tab4Show();
-
     // One TCP connection attempt to the configured target, at most 2 seconds; no target: true.
     bool InternetRaggiungibile();
 
-    // ---- window-wide counts and column fitting
-    void ContaIscritti();
-    void ContaScuole();
-    void ContaClassi();
-    void AutoSizeDBGrid(DBGrid *grid);
-    void bAutoSizeDBGridISCClick();
-    void bAutoSizeDBGridClick(QObject *sender);
+    // ---- window-wide routines (TabHost)
+    void ContaIscritti() override;
+    void ContaScuole() override;
+    void ContaClassi() override;
+    void AutoSizeDBGrid(DBGrid *grid) override;
+    void setViewName(const QString &name) override;
+    void setMemberSearchEnabled(bool on) override;
+    void showPage(int index) override;
 
     // The program-wide error display.
     void ApplicationEventsException(const std::exception &error);
@@ -178,9 +175,10 @@ private:
     void buildPages();
     void buildStatusBar();
     void connectHandlers();
-    void tabShown(int index);
-    void countRows(Dataset &dataset, QLabel *label);
-    void setMemberSearchEnabled(bool on);
+    void attachTabs();
+    static void countRows(Dataset &dataset, QLabel *label);
+
+    bool m_tabsAttached = false;
 };
 
 // The program-wide instance.

@@ -8,14 +8,13 @@
 #include "app/TSettings.h"
 #include "data/Tdm.h"
 #include "ui/import/ImportTab.h"
-#include "ui/main/DBGrid.h"
+#include "ui/db/DBGrid.h"
+#include "ui/members/MembersTab.h"
 #include "ui/main/OrviaApplication.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateTime>
-#include <QDateTimeEdit>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -96,12 +95,8 @@ void TfMain::FormShow()
         for (int i = 0; i < 4; ++i)
             Settings->LoadFormPosMain(i);
     }
+    attachTabs();
     if (dm) {
-        if (DBGridISC->dataset() != &dm->ISC) {
-            DBGridISC->setDataset(&dm->ISC);
-            DBGridSCU->setDataset(&dm->SCU);
-            DBGridCLA->setDataset(&dm->CLA);
-        }
         dm->Conn.disconnect();
         dm->Conn.clearParams();
     }
@@ -185,18 +180,17 @@ void TfMain::bAccediClick()
     ContaClassi();
 
     PanelLogin->hide();
-    PageControl->show();
+    PageControl->show(); // the page on top runs its own "shown" handler
     PanelSQL->show();
     PanelConn->show();
-    tabShown(PageControl->currentIndex());
 
     Chiudiconnessione1->setEnabled(true);
     setStatusText(1, QStringLiteral("Connessione aperta su.../ORVIA NOVA 3 DEMO"));
 
-    DBGridISC->hideAllColumns();
+    Tab1->DBGridISC->hideAllColumns();
     for (int position : kLoginColumns)
-        DBGridISC->setColumnVisibleAt(position, true);
-    bAutoSizeDBGridISCClick();
+        Tab1->DBGridISC->setColumnVisibleAt(position, true);
+    Tab1->bAutoSizeDBGridISC->click();
     ContaIscritti();
     LabelSelezione->setText(QStringLiteral("TUTTI (compresi i nascosti)"));
 }
@@ -264,59 +258,6 @@ void TfMain::bApplicaClick()
 void TfMain::ApplicationEventsException(const std::exception &error)
 {
     OrviaApplication::ApplicationEventsException(error);
-}
-
-// ------------------------------------------------------------------ tabs
-
-void TfMain::tabShown(int index)
-{
-    if (!PageControl->isVisible())
-        return;
-    switch (index) {
-    case 0:
-        Tab1Show();
-        break;
-    case 1:
-        Tab2Show();
-        break;
-    case 2:
-        Tab3Show();
-        break;
-    case 3:
-        Tab4Show();
-        break;
-    default:
-        break;
-    }
-}
-
-void TfMain::setMemberSearchEnabled(bool on)
-{
-    cbCercaIscritto->setEnabled(on);
-    eCercaIscritto->setEnabled(on);
-}
-
-void TfMain::Tab1Show()
-{
-    setMemberSearchEnabled(true);
-    bAutoSizeDBGridISCClick();
-    DataUltimaModifica->setDateTime(QDateTime::currentDateTime());
-}
-
-void TfMain::Tab2Show()
-{
-    setMemberSearchEnabled(true);
-}
-
-void TfMain::Tab3Show()
-{
-    setMemberSearchEnabled(false);
-    AutoSizeDBGrid(DBGridSCU);
-}
-
-void TfMain::Tab4Show()
-{
-    setMemberSearchEnabled(false);
 }
 
 // ------------------------------------------------------------------ later commands

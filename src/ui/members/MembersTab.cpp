@@ -1,8 +1,12 @@
 #include "ui/members/MembersTab.h"
 
+#include "data/Tdm.h"
 #include "ui/main/Look.h"
+#include "ui/main/OrviaApplication.h"
+#include "ui/main/TabHost.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDateTimeEdit>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -56,9 +60,8 @@ QVector<DBGridColumn> MembersTab::iscColumns()
 }
 
 MembersTab::MembersTab(QWidget *parent)
-    : QWidget(parent)
+    : TabPage("Tab1", parent)
 {
-    setObjectName(QStringLiteral("Tab1"));
 
     PanelTopTabellaIscritti = new QFrame(this);
     auto *bar = Look::barLayout(PanelTopTabellaIscritti, "PanelTopTabellaIscritti");
@@ -108,6 +111,7 @@ MembersTab::MembersTab(QWidget *parent)
     DBGridISC = named(new DBGrid(this), "DBGridISC");
     DBGridISC->setColumns(iscColumns());
     DBGridISC->setMultiSelect(true);
+    DBGridISC->setKeyField(QStringLiteral("ID"));
     DBGridISC->setFrameShape(QFrame::NoFrame);
 
     auto *layout = new QVBoxLayout(this);
@@ -115,4 +119,17 @@ MembersTab::MembersTab(QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(PanelTopTabellaIscritti);
     layout->addWidget(DBGridISC, 1);
+}
+
+void MembersTab::attached()
+{
+    DBGridISC->setDataset(&data().ISC);
+    connect(bAutoSizeDBGridISC, &QPushButton::clicked, this, guarded([this] { bAutoSizeDBGridISCClick(); }));
+}
+
+void MembersTab::Tab1Show()
+{
+    host().setMemberSearchEnabled(true);
+    bAutoSizeDBGridISC->click();
+    DataUltimaModifica->setDateTime(QDateTime::currentDateTime());
 }

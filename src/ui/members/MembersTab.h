@@ -1,8 +1,7 @@
 #pragma once
 
-#include "ui/main/DBGrid.h"
-
-#include <QWidget>
+#include "ui/db/DBGrid.h"
+#include "ui/main/TabPage.h"
 
 class QComboBox;
 class QDateTimeEdit;
@@ -13,7 +12,12 @@ class QPushButton;
 class QToolButton;
 
 // Tab 1, "1. Tabella iscritti": the member grid and the bar above it.
-class MembersTab : public QWidget
+//
+// Handlers by topic: MembersGrid.cpp holds the grid and its bar (column fitting, and the
+// column presets, sorting, row number, selection, hiding and showing to come); the views
+// chosen on this tab (date of last change, selected rows) belong in MembersViews.cpp.
+// The views and searches of the connection and filter bars are the window's.
+class MembersTab : public TabPage
 {
     Q_OBJECT
 public:
@@ -35,4 +39,12 @@ public:
     QLabel *LabelRowNum;
     QLineEdit *ID_ISC1;
     DBGrid *DBGridISC;
+
+    // ---- handlers
+    void Tab1Show();
+    void bAutoSizeDBGridISCClick();
+
+protected:
+    void attached() override;
+    void shown() override { Tab1Show(); }
 };

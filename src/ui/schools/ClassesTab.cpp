@@ -1,6 +1,9 @@
 #include "ui/schools/ClassesTab.h"
 
+#include "data/Tdm.h"
 #include "ui/main/Look.h"
+#include "ui/main/OrviaApplication.h"
+#include "ui/main/TabHost.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -25,14 +28,13 @@ QVector<DBGridColumn> ClassesTab::claColumns()
 }
 
 ClassesTab::ClassesTab(QWidget *parent)
-    : QWidget(parent)
+    : TabPage("Tab4", parent)
 {
-    setObjectName(QStringLiteral("Tab4"));
 
     PanelTopClassi = new QFrame(this);
     auto *bar = Look::barLayout(PanelTopClassi, "PanelTopClassi");
     Look::fillBackground(PanelTopClassi, Look::kLightBlue);
-    bAutosizeDBGridCLA = Look::autoSizeButton(PanelTopClassi, "bAutosizeDBGridCLA", 3);
+    bAutosizeDBGridCLA = Look::autoSizeButton(PanelTopClassi, "bAutosizeDBGridCLA");
     NavClaAdm = named(new QWidget(PanelTopClassi), "NavClaAdm");
     NavClaAdm->setFixedWidth(240);
     cbCercaCLA = named(new QComboBox(PanelTopClassi), "cbCercaCLA", QStringLiteral("Seleziona il campo su cui cercare"));
@@ -82,6 +84,7 @@ ClassesTab::ClassesTab(QWidget *parent)
     DBGridCLA = named(new DBGrid(this), "DBGridCLA");
     DBGridCLA->setColumns(claColumns());
     DBGridCLA->setMultiSelect(true);
+    DBGridCLA->setKeyField(QStringLiteral("SIDI"));
     DBGridCLA->setColumnWidthAt(1, 46);
 
     auto *layout = new QVBoxLayout(this);
@@ -92,4 +95,21 @@ ClassesTab::ClassesTab(QWidget *parent)
     layout->addWidget(captions);
     layout->addWidget(form);
     layout->addWidget(DBGridCLA, 1);
+}
+
+void ClassesTab::attached()
+{
+    DBGridCLA->setDataset(&data().CLA);
+    connect(&data(), &Tdm::classSelectionCleared, DBGridCLA, &DBGrid::clearKeySelection);
+    connect(bAutosizeDBGridCLA, &QPushButton::clicked, this, guarded([this] { bAutoSizeDBGridClick(); }));
+}
+
+void ClassesTab::Tab4Show()
+{
+    host().setMemberSearchEnabled(false);
+}
+
+void ClassesTab::bAutoSizeDBGridClick()
+{
+    host().AutoSizeDBGrid(DBGridCLA);
 }

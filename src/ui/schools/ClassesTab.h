@@ -1,8 +1,7 @@
 #pragma once
 
-#include "ui/main/DBGrid.h"
-
-#include <QWidget>
+#include "ui/db/DBGrid.h"
+#include "ui/main/TabPage.h"
 
 class QComboBox;
 class QFrame;
@@ -11,8 +10,9 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-// Tab 4, "4. Classi di concorso": the competition-classes register.
-class ClassesTab : public QWidget
+// Tab 4, "4. Classi di concorso": the competition-classes register. Its grid, search and
+// form go in ClassesGrid.cpp.
+class ClassesTab : public TabPage
 {
     Q_OBJECT
 public:
@@ -21,7 +21,7 @@ public:
     static QVector<DBGridColumn> claColumns();
 
     QFrame *PanelTopClassi;
-    QPushButton *bAutosizeDBGridCLA; // tag 3
+    QPushButton *bAutosizeDBGridCLA;
     QWidget *NavClaAdm;
     QComboBox *cbCercaCLA;
     QLineEdit *eCercaCLA;
@@ -31,4 +31,12 @@ public:
     QLineEdit *GRA;
     QLineEdit *DEN;
     DBGrid *DBGridCLA;
+
+    // ---- handlers
+    void Tab4Show();
+    void bAutoSizeDBGridClick();
+
+protected:
+    void attached() override;
+    void shown() override { Tab4Show(); }
 };

@@ -1,6 +1,9 @@
 #include "ui/schools/SchoolsTab.h"
 
+#include "data/Tdm.h"
 #include "ui/main/Look.h"
+#include "ui/main/OrviaApplication.h"
+#include "ui/main/TabHost.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -31,13 +34,12 @@ QVector<DBGridColumn> SchoolsTab::scuColumns()
 }
 
 SchoolsTab::SchoolsTab(QWidget *parent)
-    : QWidget(parent)
+    : TabPage("Tab3", parent)
 {
-    setObjectName(QStringLiteral("Tab3"));
 
     PanelTopScuole = new QFrame(this);
     auto *bar = Look::barLayout(PanelTopScuole, "PanelTopScuole");
-    bAutosizeDBScuole = Look::autoSizeButton(PanelTopScuole, "bAutosizeDBScuole", 2);
+    bAutosizeDBScuole = Look::autoSizeButton(PanelTopScuole, "bAutosizeDBScuole");
     NavScuAdm = named(new QWidget(PanelTopScuole), "NavScuAdm");
     NavScuAdm->setFixedWidth(240);
     cbFiltroScuole = named(new QComboBox(PanelTopScuole), "cbFiltroScuole", QStringLiteral("Filtra per tipo di scuola"));
@@ -82,6 +84,7 @@ SchoolsTab::SchoolsTab(QWidget *parent)
     DBGridSCU = named(new DBGrid(this), "DBGridSCU");
     DBGridSCU->setColumns(scuColumns());
     DBGridSCU->setMultiSelect(true);
+    DBGridSCU->setKeyField(QStringLiteral("ID"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -90,4 +93,22 @@ SchoolsTab::SchoolsTab(QWidget *parent)
     layout->addWidget(LabelSchedaScuola);
     layout->addWidget(PanelSchedaScuola);
     layout->addWidget(DBGridSCU, 1);
+}
+
+void SchoolsTab::attached()
+{
+    DBGridSCU->setDataset(&data().SCU);
+    connect(&data(), &Tdm::schoolSelectionCleared, DBGridSCU, &DBGrid::clearKeySelection);
+    connect(bAutosizeDBScuole, &QPushButton::clicked, this, guarded([this] { bAutoSizeDBGridClick(); }));
+}
+
+void SchoolsTab::Tab3Show()
+{
+    host().setMemberSearchEnabled(false);
+    host().AutoSizeDBGrid(DBGridSCU);
+}
+
+void SchoolsTab::bAutoSizeDBGridClick()
+{
+    host().AutoSizeDBGrid(DBGridSCU);
 }

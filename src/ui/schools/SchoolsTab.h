@@ -1,8 +1,7 @@
 #pragma once
 
-#include "ui/main/DBGrid.h"
-
-#include <QWidget>
+#include "ui/db/DBGrid.h"
+#include "ui/main/TabPage.h"
 
 class QComboBox;
 class QFrame;
@@ -11,8 +10,9 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-// Tab 3, "3. Scuole": the schools register.
-class SchoolsTab : public QWidget
+// Tab 3, "3. Scuole": the schools register. Its grid and search go in SchoolsGrid.cpp,
+// the school form and its pickers in SchoolsForm.cpp.
+class SchoolsTab : public TabPage
 {
     Q_OBJECT
 public:
@@ -21,7 +21,7 @@ public:
     static QVector<DBGridColumn> scuColumns();
 
     QFrame *PanelTopScuole;
-    QPushButton *bAutosizeDBScuole; // tag 2
+    QPushButton *bAutosizeDBScuole;
     QWidget *NavScuAdm;
     QComboBox *cbFiltroScuole;
     QComboBox *cbCercaScuola;
@@ -31,4 +31,12 @@ public:
     QLabel *LabelSchedaScuola;
     QFrame *PanelSchedaScuola;
     DBGrid *DBGridSCU;
+
+    // ---- handlers
+    void Tab3Show();
+    void bAutoSizeDBGridClick();
+
+protected:
+    void attached() override;
+    void shown() override { Tab3Show(); }
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Dataset.h"
+#include "data/KeySelection.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -77,6 +78,12 @@ public:
     // Several rows can be selected with Ctrl and Shift clicks.
     void setMultiSelect(bool on);
     bool multiSelect() const { return m_multiSelect; }
+    // With a key field, the selected rows are kept as their keys: the selection outlives
+    // sorting, row conditions, refreshes and reopenings, and a plain click or move starts
+    // it afresh. Only the operator or clearKeySelection() changes it.
+    void setKeyField(const QString &field);
+    const KeySelection &keySelection() const { return m_keys; }
+    void clearKeySelection();
 
     int columnCount() const;
     int logicalAt(int position) const;
@@ -95,13 +102,20 @@ public:
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event = nullptr) const override;
 
 private:
     void followDataset(int row);
     void applyFieldWidths();
     void restoreRowAfterFailure();
+    void selectionEdited(const QItemSelection &selected, const QItemSelection &deselected);
+    void reapplyKeySelection();
+    bool keyed() const { return m_multiSelect && !m_keys.keyField().isEmpty(); }
 
     DBGridModel *m_model;
     bool m_following = false;
     bool m_multiSelect = false;
+    mutable KeySelection m_keys; // a plain click empties it as the click is interpreted
+    bool m_applyingKeys = false;
 };

@@ -1,4 +1,4 @@
-#include "ui/main/DBGrid.h"
+#include "ui/db/DBGrid.h"
 
 #include "data/Dataset.h"
 #include "ui/main/OrviaApplication.h"
@@ -191,6 +191,10 @@ DBGrid::DBGrid(QWidget *parent)
     titles->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     titles->setFixedHeight(23);
     titles->setStretchLastSection(false);
+
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &DBGrid::selectionEdited);
+    // After the selection model forgot everything with the rows, select again what the keys say.
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DBGrid::reapplyKeySelection);
 }
 
 void DBGrid::setColumns(const QVector<DBGridColumn> &columns)
@@ -201,10 +205,12 @@ void DBGrid::setColumns(const QVector<DBGridColumn> &columns)
 void DBGrid::setDataset(Dataset *dataset)
 {
     if (Dataset *old = m_model->dataset())
-        disconnect(old, &Dataset::currentRowChanged, this, nullptr);
+        disconnect(old, nullptr, this, nullptr);
     m_model->setDataset(dataset);
     if (dataset) {
         connect(dataset, &Dataset::currentRowChanged, this, &DBGrid::followDataset);
+        // A bulk change repaints once, at its end.
+        connect(dataset, &Dataset::bulkChanged, this, [this](bool on) { viewport()->setUpdatesEnabled(!on); });
         followDataset(dataset->currentRow());
         applyFieldWidths();
     }
@@ -236,6 +242,67 @@ void DBGrid::setMultiSelect(bool on)
 {
     m_multiSelect = on;
     setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void DBGrid::setKeyField(const QString &field)
+{
+    m_keys.setKeyField(field);
+    m_keys.clear();
+}
+
+void DBGrid::clearKeySelection()
+{
+    m_keys.clear();
+    if (QItemSelectionModel *sel = selectionModel()) {
+        m_applyingKeys = true;
+        sel->clearSelection();
+        m_applyingKeys = false;
+    }
+}
+
+QItemSelectionModel::SelectionFlags DBGrid::selectionCommand(const QModelIndex &index, const QEvent *event) const
+{
+    const QItemSelectionModel::SelectionFlags flags = QTableView::selectionCommand(index, event);
+    // A click or move without Ctrl or Shift starts the selection afresh, rows out of sight included.
+    if (keyed() && !m_following && (flags & QItemSelectionModel::Clear))
+        m_keys.clear();
+    return flags;
+}
+
+void DBGrid::selectionEdited(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    Dataset *ds = dataset();
+    if (!keyed() || m_applyingKeys || !ds)
+        return;
+    for (const QItemSelectionRange &range : deselected) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            m_keys.remove(m_keys.keyAt(*ds, row));
+    }
+    for (const QItemSelectionRange &range : selected) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            m_keys.add(m_keys.keyAt(*ds, row));
+    }
+}
+
+void DBGrid::reapplyKeySelection()
+{
+    Dataset *ds = dataset();
+    QItemSelectionModel *sel = selectionModel();
+    if (!keyed() || !ds || !sel || m_keys.isEmpty() || m_model->columnCount() == 0)
+        return;
+    const std::vector<int> rows = m_keys.shownRows(*ds);
+    const int lastColumn = m_model->columnCount() - 1;
+    QItemSelection selection;
+    for (size_t i = 0; i < rows.size();) {
+        size_t j = i;
+        while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1)
+            ++j;
+        selection.append(QItemSelectionRange(m_model->index(rows[i], 0), m_model->index(rows[j], lastColumn)));
+        i = j + 1;
+    }
+    m_applyingKeys = true;
+    sel->select(selection, QItemSelectionModel::Select);
+    m_applyingKeys = false;
 }
 
 void DBGrid::followDataset(int row)

@@ -1,27 +1,16 @@
-// Window-wide row counts and column fitting, used after every change of what a grid shows.
+// Window-wide row counts and column fitting, used after every change of what a grid shows,
+// and the other routines the tabs reach the window through.
 #include "ui/main/TfMain.h"
 
 #include "app/Dialogs.h"
 #include "data/Tdm.h"
-#include "ui/main/DBGrid.h"
+#include "ui/db/DBGrid.h"
+#include "ui/schools/ClassesTab.h"
 
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
-
-namespace {
-
-// Fixed widths of the member grid by position, applied after the fitting to titles.
-struct FixedWidth
-{
-    int position;
-    int width;
-};
-const FixedWidth kMemberWidths[] = {
-    {0, 130}, {1, 130}, {2, 100}, {3, 40}, {4, 80}, {12, 70},
-    {14, 108}, {16, 50}, {17, 40}, {23, 40}, {31, 60}, {32, 40},
-};
-
-} // namespace
+#include <QLineEdit>
 
 void TfMain::countRows(Dataset &dataset, QLabel *label)
 {
@@ -65,7 +54,7 @@ void TfMain::ContaScuole()
 
 void TfMain::ContaClassi()
 {
-    countRows(dm->CLA, LabelNumClassi);
+    countRows(dm->CLA, Tab4->LabelNumClassi);
 }
 
 void TfMain::AutoSizeDBGrid(DBGrid *grid)
@@ -84,18 +73,13 @@ void TfMain::AutoSizeDBGrid(DBGrid *grid)
     grid->viewport()->update();
 }
 
-void TfMain::bAutoSizeDBGridISCClick()
+void TfMain::setViewName(const QString &name)
 {
-    AutoSizeDBGrid(DBGridISC);
-    for (const FixedWidth &w : kMemberWidths)
-        DBGridISC->setColumnWidthAt(w.position, w.width);
+    LabelSelezione->setText(name);
 }
 
-void TfMain::bAutoSizeDBGridClick(QObject *sender)
+void TfMain::setMemberSearchEnabled(bool on)
 {
-    const int tag = sender ? sender->property("tag").toInt() : 0;
-    if (tag == 2)
-        AutoSizeDBGrid(DBGridSCU);
-    else if (tag == 3)
-        AutoSizeDBGrid(DBGridCLA);
+    cbCercaIscritto->setEnabled(on);
+    eCercaIscritto->setEnabled(on);
 }

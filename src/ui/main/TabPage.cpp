@@ -1,0 +1,28 @@
+#include "ui/main/TabPage.h"
+
+#include "ui/main/OrviaApplication.h"
+
+#include <QShowEvent>
+
+TabPage::TabPage(const char *name, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QLatin1String(name));
+}
+
+void TabPage::attach(TabHost &host, Tdm &data)
+{
+    if (m_host)
+        return;
+    m_host = &host;
+    m_data = &data;
+    attached();
+}
+
+void TabPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A window coming back from the task bar shows nothing new.
+    if (!event->spontaneous() && m_host)
+        OrviaApplication::run([this] { shown(); });
+}
