@@ -1,6 +1,7 @@
 // Figures of the member dataset on a large database, one line each: "name value unit".
 //   orvia-bench <members.fdb>
 
+#include "ImportBench.h"
 #include "app/AppConfig.h"
 #include "data/Tdm.h"
 
@@ -153,5 +154,8 @@ int main(int argc, char **argv)
     out << "filter_prefix_sorted_ms " << QString::number(filterSortedMs, 'f', 2) << " ms\n";
     out << "edit_all_shown_ms " << QString::number(best(editMs), 'f', 1) << " ms\n";
     out << "isc_rss_mb " << QString::number(after - before, 'f', 1) << " MB\n";
+    out.flush();
+    data.Conn.disconnect();
+    ImportBench::run(QString::fromLocal8Bit(argv[1]), out);
     return 0;
 }

@@ -325,6 +325,59 @@ private:
     std::vector<std::string> m_names;
 };
 
+quint32 le32(const QByteArray &b, qsizetype at)
+{
+    if (at < 0 || at + 4 > b.size())
+        return 0;
+    const auto *p = reinterpret_cast<const uchar *>(b.constData() + at);
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+}
+
+quint16 le16(const QByteArray &b, qsizetype at)
+{
+    if (at < 0 || at + 2 > b.size())
+        return 0;
+    const auto *p = reinterpret_cast<const uchar *>(b.constData() + at);
+    return quint16(p[0] | p[1] << 8);
+}
+
+// The library trusts the sizes a zip declares and allocates them before reading: a
+// damaged or forged file could ask for gigabytes. Every entry is checked first
+// against the file itself and a generous limit.
+bool zipLooksSound(const QByteArray &b)
+{
+    constexpr quint32 kMaxEntry = 256u * 1024 * 1024;
+    const qsizetype from = std::max<qsizetype>(0, b.size() - 65557);
+    qsizetype end = -1;
+    for (qsizetype i = b.size() - 22; i >= from; --i) {
+        if (le32(b, i) == 0x06054b50) {
+            end = i;
+            break;
+        }
+    }
+    if (end < 0)
+        return false;
+    const int entries = le16(b, end + 10);
+    const qsizetype dirSize = le32(b, end + 12);
+    qsizetype at = le32(b, end + 16);
+    if (entries == 0 || at + dirSize > end)
+        return false;
+    for (int e = 0; e < entries; ++e) {
+        if (le32(b, at) != 0x02014b50)
+            return false;
+        const quint32 packed = le32(b, at + 20);
+        const quint32 size = le32(b, at + 24);
+        const qsizetype local = le32(b, at + 42);
+        if (packed > quint32(b.size()) || size > kMaxEntry || local + 30 > b.size() || le32(b, local) != 0x04034b50)
+            return false;
+        const bool sizesFollowData = le16(b, local + 6) & 0x8;
+        if (!sizesFollowData && (le32(b, local + 18) > quint32(b.size()) || le32(b, local + 22) > kMaxEntry))
+            return false;
+        at += 46 + le16(b, at + 28) + le16(b, at + 30) + le16(b, at + 32);
+    }
+    return true;
+}
+
 } // namespace
 
 bool XlsxReader::isZip(const QByteArray &bytes)
@@ -337,6 +390,8 @@ StagingTable XlsxReader::readBytes(const QByteArray &bytes, const QString &name,
     const QString damaged =
         QStringLiteral("Il file \"%1\" non si può leggere come foglio di calcolo: è danneggiato o incompleto.").arg(name);
     const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
+    if (isZip(bytes) && !zipLooksSound(bytes))
+        throw ImportFileError(damaged);
     Factory factory(progress);
     try {
         const std::string_view stream(bytes.constData(), size_t(bytes.size()));
