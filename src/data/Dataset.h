@@ -43,6 +43,7 @@ public:
     const FieldDef &field(const QString &name) const; // throws for an unknown name
     // The table that posts write to and the columns that find a row in it.
     void setUpdateTable(const QString &table, const QStringList &keyFields);
+    bool canModify() const { return !m_table.isEmpty(); }
 
     // ---- statement
     void setStoredSql(const QString &sql) { m_storedSql = sql; m_sql = sql; }

@@ -4,15 +4,18 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -24,6 +27,18 @@ QString withoutAccelerators(QString caption)
     caption.remove(QLatin1Char('&'));
     caption.replace(QStringLiteral("\x01"), QStringLiteral("&"));
     return caption;
+}
+
+// One key press and release per character. Characters beyond ASCII (accented letters)
+// come as a key event carrying their text, as a keyboard layout would send them.
+void typeKeys(QWidget *w, const QString &text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x80 && ch.unicode() >= 0x20)
+            QTest::keyClick(w, char(ch.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
 }
 
 } // namespace
@@ -79,8 +94,12 @@ bool Operator::click(const QString &path, Qt::KeyboardModifiers modifiers)
     if (!w)
         return false;
     QPoint at = w->rect().center();
+    // A check box or radio button reacts on its indicator and caption, not across its whole row.
+    if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w))
+        at.setX(8);
     // A split button's own part is left of its arrow.
-    if (qobject_cast<QAbstractButton *>(w) && w->width() > 24)
+    auto *tool = qobject_cast<QToolButton *>(w);
+    if (tool && tool->popupMode() == QToolButton::MenuButtonPopup && w->width() > 24)
         at.setX(std::min(at.x(), w->width() - 20));
     QTest::mouseClick(w, Qt::LeftButton, modifiers, at);
     return true;
@@ -101,7 +120,7 @@ bool Operator::type(const QString &path, const QString &text)
     if (!w)
         return false;
     w->setFocus(Qt::OtherFocusReason);
-    QTest::keyClicks(w, text);
+    typeKeys(w, text);
     return true;
 }
 
@@ -113,7 +132,7 @@ bool Operator::retype(const QString &path, const QString &text)
     w->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(w, Qt::Key_Backspace);
-    QTest::keyClicks(w, text);
+    typeKeys(w, text);
     return true;
 }
 
