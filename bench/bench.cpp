@@ -1,13 +1,19 @@
-// Figures of the member dataset on a large database, one line each: "name value unit".
+// Figures of the member dataset and of the reports on a large database, one line each:
+// "name value unit".
 //   orvia-bench <members.fdb>
 
 #include "ImportBench.h"
 #include "app/AppConfig.h"
 #include "data/Tdm.h"
+#include "reports/PdfExporter.h"
+#include "reports/ReportEngine.h"
+#include "reports/TemplateLoader.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTextStream>
@@ -66,7 +72,8 @@ double bareQueryMs(Connection &conn, int *rows)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // Reports measure text: they need the font database of a GUI application (offscreen is enough).
+    QGuiApplication app(argc, argv);
     if (argc < 2) {
         QTextStream(stderr) << "usage: orvia-bench <members.fdb>\n";
         return 2;
@@ -154,6 +161,41 @@ int main(int argc, char **argv)
     out << "filter_prefix_sorted_ms " << QString::number(filterSortedMs, 'f', 2) << " ms\n";
     out << "edit_all_shown_ms " << QString::number(best(editMs), 'f', 1) << " ms\n";
     out << "isc_rss_mb " << QString::number(after - before, 'f', 1) << " MB\n";
+
+    // The member list template over the first 10,000 members of the list's order. It prints
+    // "Pagina N di M", so its first page comes only after the pass that counts the pages.
+    data.ISC.open(QStringLiteral("SELECT FIRST 10000 * FROM ISC ORDER BY COGN, NOME"));
+    const ReportTemplate memberList = TemplateLoader::loadFile(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/Orvia_Report/Elenco iscritti.fr3"));
+    const ReportDataSources sources = ReportDataSources::forDataModule(data);
+    std::vector<double> firstPageMs;
+    int reportPages = 0;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        ReportEngine engine(memberList, sources);
+        PreparedPage page;
+        engine.nextPage(page);
+        firstPageMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        reportPages = engine.totalPages();
+    }
+    QTemporaryDir tmp;
+    std::vector<double> pdfS;
+    for (int i = 0; i < 2; ++i) {
+        QElapsedTimer t;
+        t.start();
+        ReportEngine engine(memberList, sources);
+        if (!PdfExporter().write(engine, tmp.filePath(QStringLiteral("elenco.pdf")))) {
+            QTextStream(stderr) << "the PDF export stopped\n";
+            return 1;
+        }
+        pdfS.push_back(double(t.nsecsElapsed()) / 1e9);
+    }
+    out << "report_10k_rows " << data.ISC.recordCount() << " rows\n";
+    out << "report_10k_pages " << reportPages << " pages\n";
+    out << "report_10k_first_page_layout_ms " << QString::number(best(firstPageMs), 'f', 1) << " ms\n";
+    out << "report_10k_pdf_s " << QString::number(best(pdfS), 'f', 2) << " s\n";
+    out << "report_10k_pdf_kb " << QFileInfo(tmp.filePath(QStringLiteral("elenco.pdf"))).size() / 1024 << " kB\n";
     out.flush();
     data.Conn.disconnect();
     ImportBench::run(QString::fromLocal8Bit(argv[1]), out);

@@ -156,8 +156,14 @@ ReportTemplate TemplateLoader::loadBytes(const QByteArray &bytes, const QString 
             for (const QXmlStreamAttribute &a : xml.attributes())
                 node->setAttribute(a.qualifiedName().toString(), a.value().toString());
         } else if (token == QXmlStreamReader::EndElement) {
-            if (!stack.empty())
+            if (!stack.empty()) {
+                // Text around child elements is no part of the format: only its words are
+                // kept, so that a save and a load give it back the same.
+                TemplateNode *node = stack.back();
+                if (!node->text().isEmpty())
+                    node->setText(node->text().trimmed());
                 stack.pop_back();
+            }
         } else if (token == QXmlStreamReader::Characters && !xml.isWhitespace() && !stack.empty()) {
             stack.back()->setText(stack.back()->text() + xml.text().toString());
         }

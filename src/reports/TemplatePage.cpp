@@ -12,8 +12,19 @@ TemplatePage TemplatePage::read(const TemplateNode &node, QStringList &warnings)
     p.name = node.attribute(QStringLiteral("Name"));
     p.paperSize = node.integer(QStringLiteral("PaperSize"), 9);
     p.landscape = node.attribute(QStringLiteral("Orientation")) == QLatin1String("poLandscape");
-    const double defW = p.landscape ? 297 : 210;
-    const double defH = p.landscape ? 210 : 297;
+    // Sizes by printer paper code, for files that give only the code.
+    QSizeF paper(210, 297);
+    switch (p.paperSize) {
+    case 1: paper = QSizeF(215.9, 279.4); break; // Letter
+    case 5: paper = QSizeF(215.9, 355.6); break; // Legal
+    case 8: paper = QSizeF(297, 420); break;     // A3
+    case 11: paper = QSizeF(148, 210); break;    // A5
+    default: break;
+    }
+    if (p.landscape)
+        paper.transpose();
+    const double defW = paper.width();
+    const double defH = paper.height();
     p.paperWidth = node.number(QStringLiteral("PaperWidth"), defW);
     p.paperHeight = node.number(QStringLiteral("PaperHeight"), defH);
     if (!(p.paperWidth >= 10 && p.paperWidth <= 5000))

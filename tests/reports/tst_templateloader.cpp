@@ -207,7 +207,7 @@ private Q_SLOTS:
     {
         const QByteArray original = page(
             "PaperWidth=\"210\" PaperHeight=\"297\" LeftMargin=\"10,5\" Futura.Opzione=\"a&#13;&#10;&#34;b&#34; &#60;c&#62; &#38;\"",
-            "<TfrxReportTitle Name=\"T\" Height=\"20\" Top=\"10\" Width=\"700\"><TfrxBarCodeView Name=\"B\" Expression=\"x\"/></TfrxReportTitle>\r\n"
+            "<TfrxReportTitle Name=\"T\" Height=\"20\" Top=\"10\" Width=\"700\"><TfrxBarCodeView Name=\"B\" Expression=\"x\"/></TfrxReportTitle>, \r\n"
                 + masterWith("<TfrxMemoView Name=\"M\" Left=\"1,5\" Width=\"100\" Height=\"18\" Ignota=\"àè\" Text=\"x\"/>"),
             "ReportOptions.Name=\"Prova\" Sconosciuto=\"1\"");
         const ReportTemplate t = TemplateLoader::loadBytes(original, QStringLiteral("t.fr3"));
@@ -226,6 +226,8 @@ private Q_SLOTS:
         QCOMPARE(pageNode->attribute(QStringLiteral("LeftMargin")), QStringLiteral("10.5"));
         QCOMPARE(again.pages.at(0).leftMargin, 10.5);
         QCOMPARE(again.pages.at(0).bands.at(1).objects.at(0).rect.left(), 1.5);
+        // Stray text between elements keeps its words only.
+        QCOMPARE(pageNode->text(), QStringLiteral(","));
         // Attribute order survives, and a second round changes nothing.
         QCOMPARE(again.root.attributes(), t.root.attributes());
         QCOMPARE(TemplateSaver::toBytes(again), saved);
