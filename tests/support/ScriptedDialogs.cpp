@@ -3,6 +3,8 @@
 Dialogs::Answer ScriptedDialogs::messageBox(const QString &caption, const QString &text, Icon icon, Buttons buttons)
 {
     shown.append({caption, text, icon, buttons, false});
+    if (onShow)
+        onShow(shown.last());
     if (buttons == Buttons::Ok)
         return Answer::Ok;
     return m_answers.isEmpty() ? Answer::No : m_answers.takeFirst();
@@ -16,6 +18,8 @@ void ScriptedDialogs::showMessage(const QString &text)
 QString ScriptedDialogs::openFileName(const QString &caption, const QString &, const QString &)
 {
     shown.append({caption, QString(), Icon::None, Buttons::Ok, false});
+    if (onShow)
+        onShow(shown.last());
     return m_files.isEmpty() ? QString() : m_files.takeFirst();
 }
 

@@ -3,6 +3,8 @@
 #include "app/Dialogs.h"
 
 #include <QList>
+
+#include <functional>
 #include <QPointer>
 #include <QString>
 
@@ -35,6 +37,9 @@ public:
     void endWait() override { --waitDepth; }
 
     QList<Shown> shown;
+    // Called with every box, question or file chooser as it is shown: a test looks at
+    // the window while the program waits for the answer.
+    std::function<void(const Shown &)> onShow;
     QPointer<QObject> lastMenu;
     int waitDepth = 0;
     int waitCount = 0;

@@ -9,6 +9,7 @@
 #include "support/TestNet.h"
 #include "support/ui/Operator.h"
 #include "ui/import/ImportTab.h"
+#include "ui/main/SplitButton.h"
 #include "ui/db/DBGrid.h"
 #include "ui/main/OrviaApplication.h"
 #include "ui/main/TfMain.h"

@@ -1,6 +1,10 @@
 #include "ui/import/ImportTab.h"
 
+#include "ui/import/StagingGridView.h"
 #include "ui/main/Look.h"
+#include "ui/main/OrviaApplication.h"
+#include "ui/main/SplitButton.h"
+#include "ui/main/TabHost.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -9,15 +13,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
-#include <QTableWidget>
-#include <QToolButton>
+#include <QMenu>
 #include <QVBoxLayout>
 
 using Look::named;
 
 namespace {
 
-QFrame *titleBar(QWidget *parent, const char *name, QLabel **caption, const QString &text)
+QFrame *titleBar(QWidget *parent, const char *name, const char *captionName, QLabel **caption, const QString &text)
 {
     auto *bar = named(new QFrame(parent), name);
     bar->setFixedHeight(24);
@@ -25,7 +28,7 @@ QFrame *titleBar(QWidget *parent, const char *name, QLabel **caption, const QStr
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(2, 0, 6, 0);
     row->setSpacing(10);
-    *caption = new QLabel(text, bar);
+    *caption = named(new QLabel(text, bar), captionName);
     Look::setBold(*caption);
     row->addWidget(*caption);
     row->addStretch(1);
@@ -46,10 +49,9 @@ ImportTab::ImportTab(QWidget *parent)
     bSelezionaFile = named(new QPushButton(QStringLiteral("Seleziona file..."), PanelTopImportazione), "bSelezionaFile",
                            QStringLiteral("Seleziona il file XLS, XLSX o CSV da cui importare o aggiornare i dati; "
                                           "o file txt creati dal resoconto invio e-mail"));
-    bGestioneGrid = named(new QToolButton(PanelTopImportazione), "bGestioneGrid",
+    bGestioneGrid = named(new SplitButton(PanelTopImportazione), "bGestioneGrid",
                           QStringLiteral("Seleziona il comando che vuoi utilizzare"));
     bGestioneGrid->setText(QStringLiteral("Importa/Aggiorna dal database nazionale..."));
-    bGestioneGrid->setPopupMode(QToolButton::MenuButtonPopup);
     bGestioneGrid->setEnabled(false);
     bClearTabellaImportazione = named(new QPushButton(QStringLiteral("Svuota tabella"), PanelTopImportazione),
                                       "bClearTabellaImportazione", QStringLiteral("Svuota tabella di anteprima"));
@@ -81,7 +83,7 @@ ImportTab::ImportTab(QWidget *parent)
     Memo1->setFixedHeight(90);
 
     QLabel *gridCaption = nullptr;
-    PanelTitoloGrid = titleBar(left, "PanelTitoloGrid", &gridCaption,
+    PanelTitoloGrid = titleBar(left, "PanelTitoloGrid", "LabelTitoloGrid", &gridCaption,
                                QStringLiteral(" Tabella con l'anteprima dati da importare/aggiornare"));
     LabelCurRow = named(new QLabel(QStringLiteral("0"), PanelTitoloGrid), "LabelCurRow",
                         QStringLiteral("Numero della riga iscritti in lettura"));
@@ -94,16 +96,8 @@ ImportTab::ImportTab(QWidget *parent)
     PanelTitoloGrid->layout()->addWidget(LabelCurRow);
     PanelTitoloGrid->layout()->addWidget(LabelRowCount);
 
-    Grid = named(new QTableWidget(2, 16, left), "Grid", QStringLiteral("Tabella con i dati importabili"));
-    Grid->setFont(Look::tahoma(9));
-    Grid->horizontalHeader()->hide();
-    Grid->verticalHeader()->hide();
-    Grid->verticalHeader()->setMinimumSectionSize(8);
-    Grid->verticalHeader()->setDefaultSectionSize(14);
-    Grid->setShowGrid(true);
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid = named(new StagingGridView(left), "Grid", QStringLiteral("Tabella con i dati importabili"));
+    Grid->setModel(&m_grid);
 
     leftLayout->addWidget(Memo1);
     leftLayout->addWidget(PanelTitoloGrid);
@@ -114,7 +108,7 @@ ImportTab::ImportTab(QWidget *parent)
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->setSpacing(0);
-    PanelAggiornamento = titleBar(right, "PanelAggiornamento", &LabelAggiornamento, QStringLiteral(" Dati trattati"));
+    PanelAggiornamento = titleBar(right, "PanelAggiornamento", "LabelAggiornamento", &LabelAggiornamento, QStringLiteral(" Dati trattati"));
     LabelMemoCount = named(new QLabel(QStringLiteral("..."), PanelAggiornamento), "LabelMemoCount",
                            QStringLiteral("Numero di dati trattati dalla procedura eseguita"));
     Look::setTextColor(LabelMemoCount, Look::kGreen);
@@ -144,10 +138,34 @@ ImportTab::ImportTab(QWidget *parent)
     layout->addWidget(SplitterImportazione, 1);
 }
 
+ImportTab::~ImportTab()
+{
+    // The view goes before the model it shows.
+    delete Grid;
+    Grid = nullptr;
+}
+
+void ImportTab::attached()
+{
+    connectHandlers();
+}
+
+void ImportTab::connectHandlers()
+{
+    connect(bSelezionaFile, &QPushButton::clicked, this, guarded([this] { bSelezionaFileClick(); }));
+    connect(bClearTabellaImportazione, &QPushButton::clicked, this, guarded([this] { bClearTabellaImportazioneClick(); }));
+    connect(bGestioneGrid, &SplitButton::clicked, this, guarded([this] { bGestioneGridImportazione(); }));
+    connect(bGestioneGrid, &SplitButton::dropDownClicked, this, guarded([this] { bGestioneGridImportazione(); }));
+    connect(Grid, &StagingGridView::headerMouseUp, this, [this](int x, int y) {
+        OrviaApplication::run([&] { GridMouseUp(x, y); });
+    });
+}
+
 void ImportTab::ResetImportPage()
 {
     MemoAggiorna->clear();
     bGestioneGrid->setEnabled(false);
+    m_menuWasEnabled = false;
     LabelCurRow->setText(QStringLiteral("0"));
     LabelRowCount->setText(QStringLiteral("0"));
     LabelMemoCount->setText(QStringLiteral("..."));

@@ -28,4 +28,8 @@ public:
     virtual void setMemberSearchEnabled(bool on) = 0;
     // Brings a page of the window forward (0 = members, 1 = record form, ...).
     virtual void showPage(int index) = 0;
+    // An import turns the window's events while it writes members through the member
+    // view: meanwhile the window's commands that would move that view, close the
+    // connection or leave the page are disabled, and enabled again when it ends.
+    virtual void setImportRunning(bool running) { (void)running; }
 };

@@ -396,6 +396,19 @@ void TfMain::showPage(int index)
     PageControl->setCurrentIndex(index);
 }
 
+void TfMain::setImportRunning(bool running)
+{
+    m_importRunning = running;
+    PanelConn->setEnabled(!running);
+    PanelSQL->setEnabled(!running);
+    for (int i = 0; i < PageControl->count(); ++i) {
+        if (PageControl->widget(i) != Tab5)
+            PageControl->setTabEnabled(i, !running);
+    }
+    Chiudiconnessione1->setEnabled(!running && isLoggedIn());
+    Esci1->setEnabled(!running);
+}
+
 void TfMain::buildStatusBar()
 {
     StatusBar = named(new QStatusBar(this), "StatusBar");

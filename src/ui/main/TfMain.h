@@ -152,6 +152,8 @@ public:
     void setViewName(const QString &name) override;
     void setMemberSearchEnabled(bool on) override;
     void showPage(int index) override;
+    void setImportRunning(bool running) override;
+    bool isImportRunning() const { return m_importRunning; }
 
     // The program-wide error display.
     void ApplicationEventsException(const std::exception &error);
@@ -179,6 +181,7 @@ private:
     static void countRows(Dataset &dataset, QLabel *label);
 
     bool m_tabsAttached = false;
+    bool m_importRunning = false;
 };
 
 // The program-wide instance.

@@ -70,6 +70,15 @@ void TfMain::showEvent(QShowEvent *event)
 
 void TfMain::closeEvent(QCloseEvent *event)
 {
+    // The import would go on in a window nobody sees, the program ending only after it.
+    if (m_importRunning) {
+        event->ignore();
+        OrviaApplication::run([] {
+            Dialogs::warn(QStringLiteral("Orvia Nova: importazione in corso"),
+                          QStringLiteral("Attendi la fine dell'importazione prima di chiudere il programma."));
+        });
+        return;
+    }
     // A geometry that cannot be saved keeps the window open: the operator has been told why.
     if (OrviaApplication::run([this] { FormClose(); }))
         event->accept();

@@ -114,6 +114,36 @@ bool Operator::doubleClick(const QString &path)
     return true;
 }
 
+bool Operator::clickDropDown(const QString &path)
+{
+    auto *tool = qobject_cast<QToolButton *>(reachable(path, "drop down"));
+    if (!tool)
+        return false;
+    if (tool->popupMode() != QToolButton::MenuButtonPopup) {
+        qWarning("cannot drop down %s: it has no arrow", qPrintable(path));
+        return false;
+    }
+    QTest::mouseClick(tool, Qt::LeftButton, {}, QPoint(tool->width() - 5, tool->height() / 2));
+    return true;
+}
+
+bool Operator::clickHeader(const QString &path, int column, Qt::MouseButton button)
+{
+    auto *table = qobject_cast<QTableView *>(reachable(path, "click the header of"));
+    if (!table)
+        return false;
+    QHeaderView *header = table->horizontalHeader();
+    if (column < 0 || column >= header->count() || header->isHidden()) {
+        qWarning("cannot click the header of column %d of %s: no such header cell", column, qPrintable(path));
+        return false;
+    }
+    if (table->model()->rowCount() > 0)
+        table->scrollTo(table->model()->index(0, column));
+    const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+    QTest::mouseClick(header->viewport(), button, {}, QPoint(x, header->height() / 2));
+    return true;
+}
+
 bool Operator::type(const QString &path, const QString &text)
 {
     QWidget *w = reachable(path, "type into");

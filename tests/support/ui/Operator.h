@@ -34,6 +34,10 @@ public:
 
     [[nodiscard]] bool click(const QString &path, Qt::KeyboardModifiers modifiers = {});
     [[nodiscard]] bool doubleClick(const QString &path);
+    // Clicks the drop-down arrow of a split button (the part right of its caption).
+    [[nodiscard]] bool clickDropDown(const QString &path);
+    // Clicks the middle of a column's header cell in a table, with any mouse button.
+    [[nodiscard]] bool clickHeader(const QString &path, int column, Qt::MouseButton button = Qt::LeftButton);
     // Types at the cursor, one key press and release per character.
     [[nodiscard]] bool type(const QString &path, const QString &text);
     // Selects everything in the box, erases it with Backspace, then types `text`.

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QToolButton>
+
+// A button with a drop-down arrow beside it. The arrow does not open a menu of its own:
+// it says it was clicked, so the page can build its menu afresh and pop it up without
+// blocking, as it does for a click on the button itself.
+class SplitButton : public QToolButton
+{
+    Q_OBJECT
+public:
+    explicit SplitButton(QWidget *parent = nullptr);
+
+Q_SIGNALS:
+    void dropDownClicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+};
