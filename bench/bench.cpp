@@ -4,6 +4,7 @@
 
 #include "ImportBench.h"
 #include "app/AppConfig.h"
+#include "data/LikePattern.h"
 #include "data/Tdm.h"
 #include "reports/PdfExporter.h"
 #include "reports/ReportEngine.h"
@@ -19,6 +20,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -199,5 +201,20 @@ int main(int argc, char **argv)
     out.flush();
     data.Conn.disconnect();
     ImportBench::run(QString::fromLocal8Bit(argv[1]), out);
+
+    // The pattern that makes a backtracking LIKE try every start of the text.
+    {
+        const LikePattern like("%" + std::string(50000, 'a') + "b");
+        const std::string text(100000, 'a');
+        std::vector<double> likeMs;
+        bool matched = false;
+        for (int i = 0; i < 5; ++i) {
+            QElapsedTimer t;
+            t.start();
+            matched = like.matches(text) || matched;
+            likeMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        out << "like_worst_case_ms " << QString::number(best(likeMs), 'f', 2) << (matched ? " ms (wrong match)\n" : " ms\n");
+    }
     return 0;
 }

@@ -50,6 +50,8 @@ private:
             value.chop(1);
         }
         t.value = value.toStdString();
+        if (like)
+            t.like = LikePattern(t.value);
         return t;
     }
 
@@ -124,20 +126,6 @@ private:
     int m_pos = 0;
 };
 
-// Length of the UTF-8 sequence that starts with `lead`.
-inline size_t utf8Length(unsigned char lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if ((lead >> 5) == 0x6)
-        return 2;
-    if ((lead >> 4) == 0xE)
-        return 3;
-    if ((lead >> 3) == 0x1E)
-        return 4;
-    return 1;
-}
-
 } // namespace
 
 RowCondition RowCondition::parse(const QString &text)
@@ -154,32 +142,4 @@ void RowCondition::bind(const std::function<int(const QString &)> &columnOf)
         if (t.column < 0)
             throw ConditionError(QStringLiteral("Condizione di filtro non valida: il campo %1 non esiste").arg(t.field));
     }
-}
-
-bool RowCondition::likeMatch(std::string_view text, std::string_view pattern)
-{
-    // Greedy match with one backtracking point at the last %, stepping whole characters for _.
-    size_t t = 0, p = 0;
-    size_t starP = std::string_view::npos, starT = 0;
-    while (t < text.size()) {
-        if (p < pattern.size() && pattern[p] == '%') {
-            starP = ++p;
-            starT = t;
-        } else if (p < pattern.size() && pattern[p] == '_') {
-            ++p;
-            t += utf8Length(static_cast<unsigned char>(text[t]));
-        } else if (p < pattern.size() && pattern[p] == text[t]) {
-            ++p;
-            ++t;
-        } else if (starP != std::string_view::npos) {
-            p = starP;
-            starT += utf8Length(static_cast<unsigned char>(text[starT]));
-            t = starT;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '%')
-        ++p;
-    return p == pattern.size() && t == text.size();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/OrviaError.h"
+#include "data/LikePattern.h"
 
 #include <QString>
 #include <QVector>
@@ -31,6 +32,7 @@ public:
         Op op = Op::Equal;
         QString field;
         std::string value; // UTF-8, without quotes and without the prefix marker
+        LikePattern like;  // the value read as a pattern, for LIKE terms
         int column = -1;
     };
 
@@ -60,8 +62,6 @@ public:
         return false;
     }
 
-    static bool likeMatch(std::string_view text, std::string_view pattern);
-
 private:
     static bool termMatches(const Term &t, std::string_view v)
     {
@@ -71,7 +71,7 @@ private:
         case Term::Op::Prefix:
             return v.size() >= t.value.size() && v.compare(0, t.value.size(), t.value) == 0;
         case Term::Op::Like:
-            return likeMatch(v, t.value);
+            return t.like.matches(v);
         }
         return false;
     }

@@ -56,7 +56,7 @@ private:
     QVector<Municipality> m_municipalities;
     QSet<QString> m_provinceNames;
     std::unique_ptr<Connection> m_conn;
-    const DemoOptions m_defaults;
+    const DemoOptions m_defaults{};
 };
 
 std::unique_ptr<Connection> TestDemoData::createDatabase(const QString &fileName)

@@ -1,8 +1,11 @@
+#include "data/LikePattern.h"
 #include "data/RowCondition.h"
 
 #include <QtTest>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 // A row is a map of field → UTF-8 text; a missing field is null.
 using Row = std::map<QString, std::string>;
@@ -23,6 +26,40 @@ class TestRowCondition : public QObject
                 return std::nullopt;
             return std::string_view(it->second);
         });
+    }
+
+    // Whether `text` matches `pattern`, by the table of every prefix pair: slow and plain.
+    static bool likeReference(const QList<uint> &text, const QList<uint> &pattern)
+    {
+        const qsizetype n = text.size();
+        std::vector<char> row(size_t(n) + 1, 0), next(size_t(n) + 1, 0);
+        row[0] = 1;
+        for (const uint c : pattern) {
+            std::fill(next.begin(), next.end(), 0);
+            for (qsizetype i = 0; i <= n; ++i) {
+                if (c == '%')
+                    next[i] = row[i] || (i > 0 && next[i - 1]);
+                else if (i > 0)
+                    next[i] = row[i - 1] && (c == '_' || c == text[i - 1]);
+            }
+            std::swap(row, next);
+        }
+        return row[n];
+    }
+
+    static QStringList words(const QStringList &letters, int longest)
+    {
+        QStringList all{QString()};
+        QStringList last{QString()};
+        for (int k = 0; k < longest; ++k) {
+            QStringList longer;
+            for (const QString &w : last)
+                for (const QString &l : letters)
+                    longer << w + l;
+            all += longer;
+            last = longer;
+        }
+        return all;
     }
 
 private Q_SLOTS:
@@ -79,6 +116,58 @@ private Q_SLOTS:
         if (value != QLatin1String("<null>"))
             row[field] = value.toStdString();
         QCOMPARE(matches(condition, row), expected);
+    }
+
+    // Texts far longer than any field, against patterns that make a backtracking matcher
+    // try every start: the answers must stay right (the time is watched by scripts/bench).
+    void likeLongTexts_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("expected");
+        const QString a50k(50000, QLatin1Char('a'));
+        const QString a100k(100000, QLatin1Char('a'));
+        QTest::newRow("no b at the end") << QStringLiteral("%") + a50k + QStringLiteral("b") << a100k << false;
+        QTest::newRow("b at the end") << QStringLiteral("%") + a50k + QStringLiteral("b") << a100k + QStringLiteral("b")
+                                      << true;
+        QTest::newRow("long run inside") << QStringLiteral("%") + a50k + QStringLiteral("%") << a100k << true;
+        QTest::newRow("run longer than text") << QStringLiteral("%") + a100k + QStringLiteral("a%") << a100k << false;
+        // Pieces with _ longer than one 64-bit word.
+        const QString ab = QStringLiteral("a_").repeated(100);
+        QTest::newRow("long piece with _") << QStringLiteral("%") + ab + QStringLiteral("%")
+                                           << QStringLiteral("x") + QStringLiteral("aè").repeated(150) << true;
+        QTest::newRow("long piece with _, no match") << QStringLiteral("%") + ab + QStringLiteral("b")
+                                                     << QStringLiteral("ab").repeated(20000) << false;
+        QTest::newRow("long piece with _ at the end") << QStringLiteral("%") + ab
+                                                      << QStringLiteral("ab").repeated(20000) << true;
+        QTest::newRow("anchored both ends") << QStringLiteral("a") + ab + QStringLiteral("%b_")
+                                            << QStringLiteral("a").repeated(201) + QStringLiteral("zzbè") << true;
+    }
+
+    void likeLongTexts()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, text);
+        QFETCH(bool, expected);
+        QCOMPARE(LikePattern(pattern.toStdString()).matches(text.toStdString()), expected);
+    }
+
+    // Every pattern of up to five characters of "a", "b", "è", "%" and "_" against every
+    // text of up to five of "a", "b" and "è": the same answers as the plain table matcher.
+    void likeAgreesWithReference()
+    {
+        const QStringList patterns = words({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("è"),
+                                            QStringLiteral("%"), QStringLiteral("_")},
+                                           5);
+        const QStringList texts = words({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("è")}, 5);
+        for (const QString &pattern : patterns) {
+            const LikePattern like(pattern.toStdString());
+            const QList<uint> p = pattern.toUcs4();
+            for (const QString &text : texts) {
+                if (like.matches(text.toStdString()) != likeReference(text.toUcs4(), p))
+                    QFAIL(qPrintable(QStringLiteral("'%1' LIKE '%2'").arg(text, pattern)));
+            }
+        }
     }
 
     void malformed_data()
