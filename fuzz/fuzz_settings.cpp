@@ -10,20 +10,19 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace {
 
-// A memory-backed folder when there is one: each run rewrites the file.
+// A memory-backed folder when there is one: each run rewrites the file. Removed at exit.
 QString scratchFile()
 {
     const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-    const QString dir = base + QStringLiteral("/orvia-fuzz-settings-%1").arg(getpid());
-    QDir().mkpath(dir);
-    return dir + QStringLiteral("/OrviaNovaDemoConf.ini");
+    static QTemporaryDir dir(base + QStringLiteral("/orvia-fuzz-settings-XXXXXX"));
+    return dir.filePath(QStringLiteral("OrviaNovaDemoConf.ini"));
 }
 
 QByteArray readAll(const QString &path)
