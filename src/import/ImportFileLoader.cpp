@@ -4,7 +4,7 @@
 #include "import/ImportFileError.h"
 #include "import/SemicolonReader.h"
 #include "import/StagingTable.h"
-#include "import/XlsReader.h"
+#include "import/XlsProcessReader.h"
 #include "import/XlsxReader.h"
 
 #include <QFile>
@@ -77,7 +77,7 @@ void ImportFileLoader::loadSpreadsheet(const QString &path, StagingTable &table,
     if (isCompoundFile(bytes) && !holdsEncryptedPackage(bytes)) {
         bytes.clear(); // the library reads the file itself
         try {
-            StagingTable sheet = XlsReader::read(path.trimmed(), progress);
+            StagingTable sheet = XlsProcessReader::read(path.trimmed(), progress);
             sheet.numberHeader();
             table = std::move(sheet);
         } catch (...) {
