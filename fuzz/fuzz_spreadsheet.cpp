@@ -1,5 +1,5 @@
 // libFuzzer target: the spreadsheet loaders. Bytes that start like a compound file go
-// through the .xls reader (which reads only from a file), the rest through the
+// through the .xls reader (a child process reading from a file), the rest through the
 // .xlsx / .ods reader. A damaged file must end in ImportFileError, never a crash.
 #include "import/ImportFileError.h"
 #include "import/ImportFileLoader.h"

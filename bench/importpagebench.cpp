@@ -1,5 +1,5 @@
 // Figures of the window, one line each: "name value unit".
-//   orvia-uibench
+//   orvia-importpagebench
 // Loads a 100,000-line national-layout semicolon file on the import page, as the
 // operator does with "Seleziona file...", and measures the longest time the window
 // went without turning its event loop (no repaint, no click answered meanwhile).
@@ -27,7 +27,7 @@ public:
     explicit FileDialogs(QString path) : m_path(std::move(path)) {}
     Answer messageBox(const QString &, const QString &text, Icon, Buttons) override
     {
-        QTextStream(stderr) << "uibench: unexpected message: " << text << "\n";
+        QTextStream(stderr) << "importpagebench: unexpected message: " << text << "\n";
         return Answer::No;
     }
     void showMessage(const QString &) override {}
@@ -112,7 +112,7 @@ int main(int argc, char **argv)
 
     const QString shown = page.LabelRowCount->text();
     if (shown != QString::number(kLines)) {
-        QTextStream(stderr) << "uibench: the page shows " << shown << " rows, not " << kLines << "\n";
+        QTextStream(stderr) << "importpagebench: the page shows " << shown << " rows, not " << kLines << "\n";
         return 1;
     }
     QTextStream out(stdout);
