@@ -31,8 +31,6 @@ public:
     // Back to the look of a fresh start: empty result list, import menu disabled, counters reset.
     void ResetImportPage();
 
-    // The staging grid's content, which the import actions read.
-    StagingModel &gridModel() { return m_grid; }
     // True while a file is read or an import action runs.
     bool isBusy() const { return m_busy; }
     // The menu shown by the last press of the import button.
