@@ -14,6 +14,7 @@ Connection::Connection(const QString &name, QObject *parent)
 
 Connection::~Connection()
 {
+    rollbackWrite();
     {
         QSqlDatabase d = QSqlDatabase::database(m_name, false);
         if (d.isOpen())
@@ -62,12 +63,14 @@ void Connection::connect()
         throw DbError::openFailure(d.lastError(), m_database);
     m_offline = false;
     m_inTransaction = false;
+    m_write.reset(); // it belonged to the attachment that is gone
     Q_EMIT connectedChanged(true);
 }
 
 void Connection::disconnect()
 {
     Q_EMIT aboutToDisconnect();
+    rollbackWrite();
     QSqlDatabase d = db();
     const bool wasOpen = d.isOpen();
     if (wasOpen) {
@@ -83,6 +86,7 @@ void Connection::disconnect()
 
 void Connection::goOffline()
 {
+    rollbackWrite();
     QSqlDatabase d = db();
     if (d.isOpen())
         d.close();
@@ -112,9 +116,9 @@ void Connection::startTransaction()
 void Connection::commit()
 {
     QSqlDatabase d = db();
-    m_inTransaction = false;
     if (!d.commit())
         throw DbError::fromSql(d.lastError(), QStringLiteral("la conferma della transazione"));
+    m_inTransaction = false;
 }
 
 void Connection::rollback()
@@ -123,6 +127,41 @@ void Connection::rollback()
     m_inTransaction = false;
     if (d.isOpen())
         d.rollback();
+}
+
+void Connection::beginWrite()
+{
+    if (m_write)
+        throw DbError(QStringLiteral("Un salvataggio è già in corso su %1").arg(m_displayName));
+    ensureConnected();
+    m_write = std::make_unique<WriteTransaction>(db(), m_lockTimeout);
+}
+
+void Connection::commitWrite()
+{
+    if (!m_write)
+        throw DbError(QStringLiteral("Nessun salvataggio in corso su %1").arg(m_displayName));
+    m_write->commit();
+    m_write.reset();
+}
+
+void Connection::rollbackWrite()
+{
+    if (!m_write)
+        return;
+    m_write->rollback();
+    m_write.reset();
+}
+
+WriteTransaction::Result Connection::write(const QString &sql, const QVariantMap &params)
+{
+    if (m_write)
+        return m_write->exec(sql, params);
+    ensureConnected();
+    WriteTransaction own(db(), m_lockTimeout);
+    WriteTransaction::Result result = own.exec(sql, params);
+    own.commit(); // a refused commit is rolled back as `own` goes
+    return result;
 }
 
 QSqlQuery Connection::prepare(const QString &sql)
@@ -162,6 +201,10 @@ int Connection::execSql(const QString &sql, const QVariantMap &params)
 {
     int affected = 0;
     guarded([&] {
+        if (!m_inTransaction) {
+            affected = write(sql, params).rowsAffected;
+            return;
+        }
         QSqlQuery q = run(sql, params);
         // The driver only counts rows for data statements (and complains about the rest).
         static const QStringList counted{QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
@@ -179,7 +222,7 @@ void Connection::guarded(const std::function<void()> &op)
             op();
             return;
         } catch (const DbError &e) {
-            if (e.kind() != DbError::Kind::LostConnection || !onRecover || m_inTransaction)
+            if (e.kind() != DbError::Kind::LostConnection || !onRecover || inTransaction())
                 throw;
             if (onRecover(e) == RecoverAction::OfflineAbort) {
                 goOffline();

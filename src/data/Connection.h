@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/DbError.h"
+#include "data/WriteTransaction.h"
 
 #include <QObject>
 #include <QSqlDatabase>
@@ -8,6 +9,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 
 // One connection to a Firebird database through the Qt driver. Parameters are
 // always given in code before connecting; a lost connection is reported to the
@@ -40,15 +42,33 @@ public:
     void ensureConnected();
     QSqlDatabase db() const;
 
+    // The driver's transaction: what runs through prepare() and run() belongs to it until
+    // commit() or rollback(). It waits without end for rows other connections are changing,
+    // so it serves for filling a database nobody else uses; the operator's saves go
+    // through beginWrite() or write().
     void startTransaction();
-    void commit();
+    void commit();   // on failure the transaction stays marked open: roll it back
     void rollback();
-    bool inTransaction() const { return m_inTransaction; }
+    bool inTransaction() const { return m_inTransaction || m_write; }
 
-    // Runs a statement that returns no rows; returns the rows it touched.
+    // The operator's saves: a transaction that waits at most lockTimeout() seconds for a row
+    // another connection is changing, then fails with DbError::Kind::LockConflict.
+    static constexpr int kDefaultLockTimeout = 5;
+    void setLockTimeout(int seconds) { m_lockTimeout = seconds; }
+    int lockTimeout() const { return m_lockTimeout; }
+    void beginWrite();
+    // Throws when the database refuses the commit; the write then stays open for rollbackWrite().
+    void commitWrite();
+    void rollbackWrite(); // never throws
+    bool inWrite() const { return bool(m_write); }
+    // Runs a statement inside the open write, or in a write of its own committed at once.
+    WriteTransaction::Result write(const QString &sql, const QVariantMap &params = {});
+
+    // Runs a statement that returns no rows as a write (inside the driver's transaction
+    // when one is open); returns the rows it touched.
     int execSql(const QString &sql, const QVariantMap &params = {});
 
-    // The one place where statements reach the driver. `prepare` readies a statement to
+    // The one place where statements reach the driver (writes reach the engine through write()). `prepare` readies a statement to
     // run many times; `run` prepares, binds `params` by name (without the colon) and runs
     // it. Both connect on demand, show the hourglass and throw DbError with the engine's
     // words; neither retries a lost connection (wrap the caller in guarded() for that).
@@ -77,4 +97,6 @@ private:
     bool m_connectOnDemand = false;
     bool m_offline = false;
     bool m_inTransaction = false;
+    int m_lockTimeout = kDefaultLockTimeout;
+    std::unique_ptr<WriteTransaction> m_write;
 };

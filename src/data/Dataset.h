@@ -127,7 +127,13 @@ public:
     bool updatesPending() const { return !m_log.empty(); }
     int applyUpdates(int maxErrors = -1); // returns the number of rows that failed
     void commitUpdates();                 // forget the applied log
-    void cancelUpdates();                 // put every logged row back as it was
+    // Puts every logged row back as it was stored; a row that the last apply found changed
+    // by another operator comes back as the database holds it now.
+    void cancelUpdates();
+    // The same, except that the change of the current row goes back to being an edit (or an
+    // insert) under way: on screen, unsaved, ready to be saved again. For an apply that
+    // failed only because another operator held the row for a moment.
+    void cancelUpdatesKeepingCurrent();
     // The first failure of the last apply, as the database reported it.
     DbError lastApplyError() const { return DbError(m_lastApplyError, m_lastApplyKind, m_lastApplyCode); }
     // Hands an error to the error hook (which may replace it), then throws it.
@@ -189,6 +195,9 @@ private:
     void writeInsert(int physicalRow, const QVector<QVariant> &values);
     void writeUpdate(const QVector<QVariant> &original, const QVector<QVariant> &values);
     void writeDelete(const QVector<QVariant> &original);
+    // Reads a row again by the key it had in `stored`; a row no longer there leaves the dataset.
+    void reloadRow(int physicalRow, const QVector<QVariant> &stored);
+    void reloadRowQuietly(int physicalRow, const QVector<QVariant> &stored) noexcept;
     QVariantMap keyParams(const QVector<QVariant> &original, QStringList *where) const;
     void checkRequired(const QVector<QVariant> &values) const;
     void setState(State s);
@@ -196,6 +205,7 @@ private:
     static bool sameValue(const QVariant &a, const QVariant &b);
     Change *loggedChange(int physicalRow);
     void logChange(Change change);
+    void unlog(int physicalRow);
     void forgetLog();
 
     // What is shown (DatasetView.cpp).
@@ -252,6 +262,7 @@ private:
     bool m_cached = false;
     std::vector<Change> m_log;
     QHash<int, int> m_logAt; // physical row -> its entry in m_log
+    std::vector<Change> m_staleRows; // changes the last apply found overtaken by another operator's
     QString m_lastApplyError;
     DbError::Kind m_lastApplyKind = DbError::Kind::Other;
     int m_lastApplyCode = 0;

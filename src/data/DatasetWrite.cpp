@@ -4,7 +4,9 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <algorithm>
 
@@ -190,6 +192,11 @@ void Dataset::post()
             storeRow(p, values);
         }
     } catch (const DbError &e) {
+        if (e.kind() == DbError::Kind::RecordChanged && !inserting && !m_cached) {
+            // The edit was made on values that are no longer there: show what is.
+            cancel();
+            reloadRowQuietly(p, original);
+        }
         if (onPostError)
             onPostError(*this, e);
         raise(e);
@@ -225,11 +232,7 @@ void Dataset::remove()
     if (m_cached) {
         Change *logged = loggedChange(p);
         if (logged && logged->kind == Change::Kind::Insert) {
-            // Never reached the database: nothing to undo or to apply.
-            m_log.erase(m_log.begin() + m_logAt.value(p));
-            m_logAt.clear();
-            for (int i = 0; i < int(m_log.size()); ++i)
-                m_logAt.insert(m_log[size_t(i)].row, i);
+            unlog(p); // never reached the database: nothing to undo or to apply
         } else if (logged) {
             logged->kind = Change::Kind::Delete; // keeps the values stored before the change
         } else {
@@ -281,43 +284,82 @@ void Dataset::writeInsert(int physicalRow, const QVector<QVariant> &values)
     QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     if (!returning.isEmpty())
         sql += QStringLiteral(" RETURNING ") + returning.join(QLatin1Char(','));
-    QSqlQuery q = m_conn->run(sql, params);
+    const WriteTransaction::Result written = m_conn->write(sql, params);
     QVector<QVariant> stored = values;
-    if (!returning.isEmpty() && q.next()) {
-        for (int i = 0; i < returning.size(); ++i)
-            stored[fieldIndex(returning.at(i))] = q.value(i);
-    }
+    for (int i = 0; i < returning.size() && i < written.returned.size(); ++i)
+        stored[fieldIndex(returning.at(i))] = written.returned.at(i);
     storeRow(physicalRow, stored);
 }
 
 void Dataset::writeUpdate(const QVector<QVariant> &original, const QVector<QVariant> &values)
 {
-    QStringList sets;
+    // Only what the edit changed is written, and only over the values the edit started
+    // from: another operator's change of another column stays, and a change of the same
+    // column meanwhile is found out instead of overwritten.
+    QStringList sets, unchanged;
     QVariantMap params;
     for (int c = 0; c < fieldCount(); ++c) {
         const FieldDef &f = m_fields.at(c);
         if (f.readOnly || sameValue(original.at(c), values.at(c)))
             continue;
         const QString name = QStringLiteral("p%1").arg(c);
+        const QString was = QStringLiteral("o%1").arg(c);
         sets << QStringLiteral("%1=:%2").arg(f.name, name);
+        unchanged << QStringLiteral("%1 IS NOT DISTINCT FROM :%2").arg(f.name, was);
         params.insert(name, bindable(values.at(c), f.type));
+        params.insert(was, bindable(original.at(c), f.type));
     }
     if (sets.isEmpty())
         return;
     QStringList where;
     params.insert(keyParams(original, &where));
+    where << unchanged;
     const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_table, sets.join(QLatin1Char(',')), where.join(QStringLiteral(" AND ")));
-    const QSqlQuery q = m_conn->run(sql, params);
-    if (q.numRowsAffected() == 0)
-        throw DbError(QStringLiteral("Modifica non salvata: la riga è stata modificata o eliminata da un altro utente. Ricarica i dati e riprova"),
-                      DbError::Kind::RecordChanged);
+    if (m_conn->write(sql, params).rowsAffected == 0)
+        throw DbError(DbError::kRecordChangedMessage, DbError::Kind::RecordChanged);
 }
 
 void Dataset::writeDelete(const QVector<QVariant> &original)
 {
     QStringList where;
     const QVariantMap params = keyParams(original, &where);
-    m_conn->run(QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, where.join(QStringLiteral(" AND "))), params);
+    m_conn->write(QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, where.join(QStringLiteral(" AND "))), params);
+}
+
+void Dataset::reloadRow(int physicalRow, const QVector<QVariant> &stored)
+{
+    QStringList where;
+    const QVariantMap params = keyParams(stored, &where);
+    const QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2").arg(m_table, where.join(QStringLiteral(" AND ")));
+    QSqlQuery q = m_conn->run(sql, params);
+    if (!q.next()) {
+        if (q.lastError().isValid())
+            throw DbError::fromSql(q.lastError(), sql);
+        removeFromView(physicalRow); // deleted by someone else
+        return;
+    }
+    const QSqlRecord rec = q.record();
+    QVector<QVariant> values(fieldCount());
+    for (int c = 0; c < fieldCount(); ++c) {
+        const int i = rec.indexOf(m_fields.at(c).name);
+        if (i >= 0 && !q.isNull(i))
+            values[c] = q.value(i);
+    }
+    const int sc = sortColumn();
+    storeRow(physicalRow, values);
+    if (sc >= 0 && !sameValue(stored.at(sc), m_store.value(physicalRow, sc)))
+        m_orderValid = false;
+    rowChanged(viewIndexOf(physicalRow));
+}
+
+void Dataset::reloadRowQuietly(int physicalRow, const QVector<QVariant> &stored) noexcept
+{
+    try {
+        reloadRow(physicalRow, stored);
+    } catch (...) {
+        // The save's own error is the one the operator must read; the row simply stays
+        // as it was loaded, as after any failed save.
+    }
 }
 
 // ------------------------------------------------------------------ cached updates
@@ -334,10 +376,22 @@ void Dataset::logChange(Change change)
     m_log.push_back(std::move(change));
 }
 
+void Dataset::unlog(int physicalRow)
+{
+    const auto it = m_logAt.constFind(physicalRow);
+    if (it == m_logAt.cend())
+        return;
+    m_log.erase(m_log.begin() + it.value());
+    m_logAt.clear();
+    for (int i = 0; i < int(m_log.size()); ++i)
+        m_logAt.insert(m_log[size_t(i)].row, i);
+}
+
 void Dataset::forgetLog()
 {
     m_log.clear();
     m_logAt.clear();
+    m_staleRows.clear();
 }
 
 void Dataset::setCachedUpdates(bool on)
@@ -353,6 +407,7 @@ int Dataset::applyUpdates(int maxErrors)
 {
     int failed = 0;
     m_lastApplyError.clear();
+    m_staleRows.clear();
     for (Change &c : m_log) {
         if (c.applied)
             continue;
@@ -371,6 +426,8 @@ int Dataset::applyUpdates(int maxErrors)
             c.applied = true;
         } catch (const DbError &e) {
             ++failed;
+            if (e.kind() == DbError::Kind::RecordChanged && c.kind == Change::Kind::Modify)
+                m_staleRows.push_back(c);
             if (m_lastApplyError.isEmpty()) {
                 m_lastApplyError = e.message();
                 m_lastApplyKind = e.kind();
@@ -413,6 +470,9 @@ void Dataset::cancelUpdates()
             break;
         }
     }
+    // A row that another operator changed meanwhile comes back as the database has it now.
+    for (const Change &c : std::vector<Change>(std::move(m_staleRows)))
+        reloadRowQuietly(c.row, c.original);
     forgetLog();
     if (restoredDeleted) {
         m_orderValid = false;
@@ -426,4 +486,37 @@ void Dataset::cancelUpdates()
         return;
     }
     notifyCurrent();
+}
+
+void Dataset::cancelUpdatesKeepingCurrent()
+{
+    const int p = physical();
+    const Change *logged = p >= 0 ? loggedChange(p) : nullptr;
+    if (!logged || logged->kind == Change::Kind::Delete || m_state != State::Browse) {
+        cancelUpdates();
+        return;
+    }
+    const Change mine = *logged;
+    const QVector<QVariant> values = rowValues(p);
+    unlog(p);
+    cancelUpdates();
+    const int row = viewIndexOf(p);
+    if (row < 0)
+        return;
+    if (row != m_current)
+        moveTo(row);
+    m_editRow = p;
+    m_buffer = values;
+    if (mine.kind == Change::Kind::Modify) {
+        if (const int sc = sortColumn(); sc >= 0 && !sameValue(values.at(sc), mine.original.at(sc)))
+            m_orderValid = false;
+        m_original = mine.original;
+        storeRow(p, mine.original);
+        m_state = State::Edit;
+    } else {
+        m_original = QVector<QVariant>(fieldCount());
+        m_state = State::Insert;
+    }
+    announceState();
+    rowChanged(row);
 }

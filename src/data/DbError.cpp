@@ -2,9 +2,18 @@
 
 #include "app/AppConfig.h"
 
+#include <ibase.h>
+
 #include <QFileInfo>
 #include <QSqlError>
 #include <QStorageInfo>
+
+#include <initializer_list>
+
+const QString DbError::kRecordChangedMessage = QStringLiteral(
+    "Modifica non salvata: la riga è stata modificata o eliminata da un altro utente. Ricarica i dati e riprova");
+const QString DbError::kLockConflictMessage = QStringLiteral(
+    "Modifica non salvata: un altro utente sta modificando questa riga proprio ora. Riprova tra qualche istante");
 
 DbError::DbError(const QString &message, Kind kind, int sqlCode)
     : OrviaError(message), m_kind(kind), m_sqlCode(sqlCode)
@@ -25,6 +34,20 @@ bool mentionsLostConnection(const QString &text)
         "Unable to complete network request",
         "connection rejected",
         "Connection reset",
+    };
+    for (const char *m : markers)
+        if (text.contains(QLatin1String(m), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+bool mentionsLock(const QString &text)
+{
+    static const char *const markers[] = {
+        "lock conflict",
+        "lock time-out",
+        "update conflicts with concurrent update",
+        "deadlock",
     };
     for (const char *m : markers)
         if (text.contains(QLatin1String(m), Qt::CaseInsensitive))
@@ -109,23 +132,51 @@ QString reason(const QString &engine, const QString &location)
 
 } // namespace
 
+namespace {
+
+// Words first, codes where the caller has them: the driver passes on only the SQL code.
+DbError classified(QString text, const QString &driverText, int sqlCode, const QList<qint64> &codes,
+                   const QString &context)
+{
+    if (text.isEmpty())
+        text = context.isEmpty() ? QStringLiteral("Errore del database") : QStringLiteral("Errore del database durante %1").arg(context);
+    auto any = [&codes](std::initializer_list<qint64> wanted) {
+        for (qint64 c : wanted)
+            if (codes.contains(c))
+                return true;
+        return false;
+    };
+
+    DbError::Kind kind = DbError::Kind::Other;
+    if (sqlCode == -803 || any({isc_unique_key_violation, isc_no_dup}))
+        kind = DbError::Kind::UniqueViolation;
+    else if (any({isc_network_error, isc_net_read_err, isc_net_write_err, isc_conn_lost, isc_att_shutdown,
+                  isc_shutdown, isc_net_server_shutdown})
+             || mentionsLostConnection(text) || mentionsLostConnection(driverText))
+        kind = DbError::Kind::LostConnection;
+    else if (any({isc_lock_conflict, isc_lock_timeout, isc_update_conflict, isc_deadlock}) || mentionsLock(text))
+        kind = DbError::Kind::LockConflict;
+
+    if (kind == DbError::Kind::LostConnection)
+        text = QStringLiteral("La connessione al database si è interrotta: il server non risponde più "
+                              "o la rete è caduta (%1)").arg(text);
+    else if (kind == DbError::Kind::LockConflict)
+        text = DbError::kLockConflictMessage; // the engine's words only name transaction numbers
+    return DbError(text, kind, sqlCode);
+}
+
+} // namespace
+
 DbError DbError::fromSql(const QSqlError &error, const QString &context)
 {
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok);
-    QString text = engineText(error);
-    if (text.isEmpty())
-        text = context.isEmpty() ? QStringLiteral("Errore del database") : QStringLiteral("Errore del database durante %1").arg(context);
+    return classified(engineText(error), error.driverText(), ok ? code : 0, {}, context);
+}
 
-    Kind kind = Kind::Other;
-    if (ok && code == -803)
-        kind = Kind::UniqueViolation;
-    else if (mentionsLostConnection(text) || mentionsLostConnection(error.driverText()))
-        kind = Kind::LostConnection;
-    if (kind == Kind::LostConnection)
-        text = QStringLiteral("La connessione al database si è interrotta: il server non risponde più "
-                              "o la rete è caduta (%1)").arg(text);
-    return DbError(text, kind, ok ? code : 0);
+DbError DbError::fromEngine(const QString &text, int sqlCode, const QList<qint64> &codes, const QString &context)
+{
+    return classified(text.trimmed(), QString(), sqlCode, codes, context);
 }
 
 DbError DbError::openFailure(const QSqlError &error, const QString &location)

@@ -4,6 +4,8 @@
 #include "app/Dialogs.h"
 #include "app/SilentAbort.h"
 
+#include <optional>
+
 Tdm *dm = nullptr;
 
 const QString Tdm::kUniqueCredentialsMessage =
@@ -230,29 +232,40 @@ void Tdm::commitDataset(Dataset &ds)
     try {
         ds.edit();
         ds.post();
-        Conn.startTransaction();
-        const int failed = ds.applyUpdates(-1);
-        if (failed == 0) {
-            ds.commitUpdates();
-            Conn.commit();
-            ds.setCachedUpdates(false);
-            return;
-        }
-        const DbError why = ds.lastApplyError();
-        Conn.rollback();
-        ds.cancelUpdates();
-        ds.setCachedUpdates(false);
-        ds.raise(why); // the dataset's own error event words it (ISCError, say)
+        applyInOwnTransaction(ds);
     } catch (...) {
-        if (Conn.inTransaction())
-            Conn.rollback();
-        if (ds.updatesPending())
-            ds.cancelUpdates();
-        ds.setCachedUpdates(false);
+        ds.setCachedUpdates(false); // whatever is still logged was not saved: undone
         throw;
     }
+    ds.setCachedUpdates(false);
 }
 
+void Tdm::applyInOwnTransaction(Dataset &ds)
+{
+    Conn.beginWrite();
+    std::optional<DbError> failure;
+    try {
+        if (ds.applyUpdates(-1) == 0) {
+            // The log is forgotten only once the database holds the change: a refused commit
+            // (a trigger on commit, say) must still be undone on screen.
+            Conn.commitWrite();
+            ds.commitUpdates();
+            return;
+        }
+        failure = ds.lastApplyError();
+    } catch (const DbError &e) {
+        failure = e;
+    } catch (...) {
+        Conn.rollbackWrite();
+        throw;
+    }
+    Conn.rollbackWrite();
+    if (failure->kind() == DbError::Kind::LockConflict)
+        ds.cancelUpdatesKeepingCurrent(); // the change is still good: a retry in a moment saves it
+    else
+        ds.cancelUpdates();
+    ds.raise(*failure); // the dataset's own error event words it (ISCError, say)
+}
 void Tdm::CommitISC()
 {
     commitDataset(ISC);
@@ -320,8 +333,11 @@ void Tdm::UTNPostError(Dataset &ds, const DbError &)
 
 void Tdm::ISCError(Dataset &ds, const DbError &error)
 {
-    // Cancel first: whatever happens next, the grid must show the stored row again.
-    ds.cancel();
+    // Cancel first: whatever happens next, the grid must show the stored row again. Except
+    // when another operator only held the row for a moment: the operator's change is still
+    // good, and stays on screen so that saving again a moment later writes it.
+    if (error.kind() != DbError::Kind::LockConflict)
+        ds.cancel();
     if (error.kind() == DbError::Kind::UniqueViolation)
         throw DbError(kUniqueCredentialsMessage, DbError::Kind::UniqueViolation, error.sqlCode());
 }

@@ -25,9 +25,11 @@ public:
     Dataset COMUNI;
 
     // Each saves the current row of its dataset in a transaction of its own:
-    // commit when every cached change went through, roll back otherwise.
-    // A rolled-back change is undone in the dataset as well and reported as an error,
-    // so the operator never sees on screen a value the database does not hold.
+    // commit when every cached change went through, roll back otherwise (also when the
+    // commit itself is refused). A rolled-back change is undone in the dataset as well and
+    // reported as an error, so the operator never sees on screen a value the database does
+    // not hold; only a change that met another operator's lock stays on screen, unsaved,
+    // for the operator to save again.
     void CommitISC();
     void CommitSCU();
     void CommitCLA();
@@ -61,6 +63,7 @@ Q_SIGNALS:
 
 private:
     void commitDataset(Dataset &ds);
+    void applyInOwnTransaction(Dataset &ds);
 };
 
 // The program-wide instance, created at start-up after the main window.
