@@ -8,8 +8,15 @@ const QString AppConfig::kDefaultDbPassword = QStringLiteral("206rtk913");
 // A public web server: if the office cannot reach it, it cannot reach a remote database either.
 const QString AppConfig::kDefaultProbe = QStringLiteral("www.google.com:80");
 
+// The maker's real address is set where the program is installed; this one reaches nobody.
+const QString AppConfig::kDefaultWebSite = QStringLiteral("https://www.marbelton.example");
+const QString AppConfig::kGuidePath = QStringLiteral("/docs/GuidaOrviaNovaDemo.pdf");
+
 namespace {
 QString g_programFolder;
+QString g_webProbe;
+bool g_webProbeSet = false;
+QString g_webSite;
 QString g_memberDatabase;
 QString g_probe;
 bool g_probeSet = false;
@@ -47,6 +54,16 @@ void AppConfig::initialise(const QStringList &arguments)
         g_probe = probe;
         g_probeSet = true;
     }
+    QString webProbe = optionValue(arguments, QStringLiteral("--web-probe"));
+    if (webProbe.isEmpty() && env.contains(QStringLiteral("ORVIA_WEB_PROBE")))
+        webProbe = env.value(QStringLiteral("ORVIA_WEB_PROBE"));
+    if (!webProbe.isEmpty() || env.contains(QStringLiteral("ORVIA_WEB_PROBE"))) {
+        g_webProbe = webProbe;
+        g_webProbeSet = true;
+    }
+    g_webSite = optionValue(arguments, QStringLiteral("--web-site"));
+    if (g_webSite.isEmpty())
+        g_webSite = env.value(QStringLiteral("ORVIA_WEB_SITE"));
 }
 
 QString AppConfig::programFolder()
@@ -122,4 +139,33 @@ void AppConfig::setProbeTarget(const QString &target)
 {
     g_probe = target;
     g_probeSet = true;
+}
+
+QString AppConfig::webProbeTarget()
+{
+    return g_webProbeSet ? g_webProbe : kDefaultProbe;
+}
+
+void AppConfig::setWebProbeTarget(const QString &target)
+{
+    g_webProbe = target;
+    g_webProbeSet = true;
+}
+
+QString AppConfig::webSite()
+{
+    QString site = g_webSite.isEmpty() ? kDefaultWebSite : g_webSite;
+    while (site.endsWith(QLatin1Char('/')))
+        site.chop(1);
+    return site;
+}
+
+QString AppConfig::guideUrl()
+{
+    return webSite() + kGuidePath;
+}
+
+QString AppConfig::homePageUrl()
+{
+    return webSite() + QLatin1Char('/');
 }

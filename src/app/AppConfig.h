@@ -30,8 +30,19 @@ public:
     static QString probeTarget();
     static void setProbeTarget(const QString &target);
 
+    // Target of the on-line check before the guide opens, "host:port"; empty: take the
+    // machine as on line. Set with --web-probe or ORVIA_WEB_PROBE.
+    static QString webProbeTarget();
+    static void setWebProbeTarget(const QString &target);
+    // The maker's web site, where the guide and the home page are; --web-site or ORVIA_WEB_SITE.
+    static QString webSite();
+    static QString guideUrl();
+    static QString homePageUrl();
+
     static const QString kDefaultDbPassword;
     static const QString kDefaultProbe;
+    static const QString kDefaultWebSite;
+    static const QString kGuidePath;
 
     // True when the text names a server ("host:/path" or "host/port:/path").
     static bool isRemoteLocation(const QString &location);

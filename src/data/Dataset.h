@@ -111,6 +111,8 @@ public:
     QVariant valueAt(int row, int column) const;                 // any shown row
     // Shown row of a physical row (a bookmark), -1 when it is not shown; constant time.
     int rowOfBookmark(Bookmark bookmark) const;
+    // The shown row whose text in `column` has the most characters; -1 when no row has any.
+    int longestTextRow(int column) const;
 
     // ---- editing
     State state() const { return m_state; }

@@ -163,6 +163,28 @@ void Dataset::clearRows()
     m_editRow = -1;
 }
 
+int Dataset::longestTextRow(int column) const
+{
+    if (column < 0 || column >= fieldCount() || !m_fields.at(column).isText())
+        return -1;
+    // Counting characters straight off the stored UTF-8 keeps this cheap at every keystroke.
+    int best = -1;
+    size_t bestLength = 0;
+    for (size_t i = 0; i < m_view.size(); ++i) {
+        const std::optional<std::string_view> v = m_store.rawText(m_view[i], column);
+        if (!v || v->size() <= bestLength)
+            continue;
+        size_t characters = 0;
+        for (const char c : *v)
+            characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        if (characters > bestLength) {
+            bestLength = characters;
+            best = int(i);
+        }
+    }
+    return best;
+}
+
 // ------------------------------------------------------------------ notifications and bulk mode
 
 void Dataset::resetBegin()
