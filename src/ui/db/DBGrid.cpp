@@ -1,5 +1,6 @@
 #include "ui/db/DBGrid.h"
 
+#include "app/Dialogs.h"
 #include "data/Dataset.h"
 #include "ui/main/OrviaApplication.h"
 
@@ -7,6 +8,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -28,6 +30,7 @@ void DBGridModel::setColumns(const QVector<DBGridColumn> &columns)
 {
     beginResetModel();
     m_columns = columns;
+    m_bold.fill(false, columns.size());
     remap();
     endResetModel();
 }
@@ -139,8 +142,45 @@ QVariant DBGridModel::data(const QModelIndex &index, int role) const
     return m_dataset->data(m_dataset->index(index.row(), source), role);
 }
 
+void DBGridModel::setTitleFont(const QFont &font)
+{
+    m_titleFont = font;
+    m_hasTitleFont = true;
+    if (!m_columns.isEmpty())
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, int(m_columns.size()) - 1);
+}
+
+QFont DBGridModel::titleFont(int column) const
+{
+    QFont f = m_titleFont;
+    if (isTitleBold(column))
+        f.setBold(true);
+    return f;
+}
+
+void DBGridModel::setTitleBold(int column, bool bold)
+{
+    if (column < 0 || column >= m_columns.size())
+        return;
+    m_bold.resize(m_columns.size());
+    if (m_bold[column] == bold)
+        return;
+    m_bold[column] = bold;
+    Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void DBGridModel::clearTitleBold()
+{
+    m_bold.fill(false, m_columns.size());
+    if (!m_columns.isEmpty())
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, int(m_columns.size()) - 1);
+}
+
 QVariant DBGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (role == Qt::FontRole && orientation == Qt::Horizontal && section >= 0 && section < m_columns.size()
+        && (m_hasTitleFont || isTitleBold(section)))
+        return titleFont(section);
     if (role != Qt::DisplayRole)
         return QVariant();
     if (orientation == Qt::Horizontal) {
@@ -192,14 +232,35 @@ DBGrid::DBGrid(QWidget *parent)
     titles->setFixedHeight(23);
     titles->setStretchLastSection(false);
 
+    m_model->setTitleFont(titles->font());
+
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &DBGrid::selectionEdited);
     // After the selection model forgot everything with the rows, select again what the keys say.
     connect(m_model, &QAbstractItemModel::modelReset, this, &DBGrid::reapplyKeySelection);
+
+    connect(titles, &QHeaderView::sectionClicked, this,
+            [this](int logical) { Q_EMIT titleClicked(horizontalHeader()->visualIndex(logical)); });
+    // A column the operator widened by hand starts from there at the next fitting.
+    connect(titles, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (!m_fitting && logical < m_startWidths.size() && size > 0)
+            m_startWidths[logical] = size;
+    });
+    // The longest value changes with the rows shown.
+    auto rowsChanged = [this] {
+        m_contentDirty = true;
+        refit();
+    };
+    connect(m_model, &QAbstractItemModel::modelReset, this, rowsChanged);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, rowsChanged);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { m_contentDirty = true; });
+    viewport()->installEventFilter(this);
 }
 
 void DBGrid::setColumns(const QVector<DBGridColumn> &columns)
 {
     m_model->setColumns(columns);
+    m_startWidths = QVector<int>(columns.size(), 0);
 }
 
 void DBGrid::setDataset(Dataset *dataset)
@@ -234,8 +295,9 @@ void DBGrid::applyFieldWidths()
                 chars = 6;
         }
         const QString title = m_model->headerData(c, Qt::Horizontal).toString();
-        setColumnWidth(c, std::max(chars * charWidth, metrics.horizontalAdvance(title)) + 10);
+        setStartWidth(c, std::max(chars * charWidth, metrics.horizontalAdvance(title)) + 10);
     }
+    refit();
 }
 
 void DBGrid::setMultiSelect(bool on)
@@ -398,8 +460,16 @@ bool DBGrid::isColumnVisibleAt(int position) const
 void DBGrid::setColumnVisibleAt(int position, bool visible)
 {
     const int logical = logicalAt(position);
-    if (logical >= 0)
-        horizontalHeader()->setSectionHidden(logical, !visible);
+    if (logical < 0)
+        return;
+    horizontalHeader()->setSectionHidden(logical, !visible);
+    // A section comes back as wide as it was when hidden; the fitting starts from the start width.
+    if (visible && m_fit && m_startWidths.value(logical) > 0) {
+        m_fitting = true;
+        horizontalHeader()->resizeSection(logical, m_startWidths.at(logical));
+        m_fitting = false;
+    }
+    refit();
 }
 
 void DBGrid::hideAllColumns()
@@ -411,14 +481,36 @@ void DBGrid::hideAllColumns()
 int DBGrid::columnWidthAt(int position) const
 {
     const int logical = logicalAt(position);
-    return logical < 0 ? 0 : horizontalHeader()->sectionSize(logical);
+    if (logical < 0)
+        return 0;
+    if (!m_fit)
+        return horizontalHeader()->sectionSize(logical);
+    return horizontalHeader()->isSectionHidden(logical) ? 0 : m_startWidths.value(logical);
 }
 
 void DBGrid::setColumnWidthAt(int position, int width)
 {
     const int logical = logicalAt(position);
-    if (logical >= 0)
-        horizontalHeader()->resizeSection(logical, width);
+    if (logical < 0)
+        return;
+    setStartWidth(logical, width);
+    refit();
+}
+
+int DBGrid::shownWidthAt(int position) const
+{
+    const int logical = logicalAt(position);
+    return logical < 0 ? 0 : horizontalHeader()->sectionSize(logical);
+}
+
+void DBGrid::setStartWidth(int logical, int width)
+{
+    if (logical >= m_startWidths.size())
+        m_startWidths.resize(m_model->columnCount());
+    m_startWidths[logical] = width;
+    m_fitting = true;
+    horizontalHeader()->resizeSection(logical, width);
+    m_fitting = false;
 }
 
 void DBGrid::moveColumn(int fromPosition, int toPosition)
@@ -437,3 +529,74 @@ QStringList DBGrid::visibleFields() const
     }
     return out;
 }
+
+int DBGrid::titleWidthAt(int position) const
+{
+    const int logical = logicalAt(position);
+    if (logical < 0)
+        return 0;
+    return QFontMetrics(m_model->titleFont(logical)).horizontalAdvance(titleAt(position));
+}
+
+// ------------------------------------------------------------------ selecting by program
+
+void DBGrid::selectKeys(const QList<QVariant> &keys)
+{
+    if (!keyed())
+        return;
+    for (const QVariant &k : keys)
+        m_keys.add(k);
+    reapplyKeySelection();
+}
+
+// ------------------------------------------------------------------ deleting
+
+const QString DBGrid::kDeleteOne = QStringLiteral("Delete record?");
+const QString DBGrid::kDeleteMany = QStringLiteral("Delete all selected records?");
+
+void DBGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (m_confirmDelete && event->key() == Qt::Key_Delete
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+        event->accept();
+        OrviaApplication::run([this] { deleteWithConfirmation(); });
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void DBGrid::deleteWithConfirmation()
+{
+    Dataset *ds = dataset();
+    if (!ds || !ds->isActive() || ds->isEmpty())
+        return;
+    std::vector<int> rows;
+    if (keyed())
+        rows = m_keys.shownRows(*ds);
+    const bool several = rows.size() > 1;
+    if (Dialogs::ask(QStringLiteral("Orvia Nova: conferma eliminazione"), several ? kDeleteMany : kDeleteOne)
+        != Dialogs::Answer::Yes)
+        return;
+    struct Forget
+    {
+        DBGrid *grid;
+        ~Forget() { grid->clearKeySelection(); }
+    } forget{this};
+    if (!several) {
+        ds->remove();
+        return;
+    }
+    // Bookmarks stay put while the rows before them go.
+    std::vector<Dataset::Bookmark> marks;
+    marks.reserve(rows.size());
+    for (int row : rows) {
+        ds->setCurrentRow(row);
+        marks.push_back(ds->bookmark());
+    }
+    Dataset::Bulk bulk(*ds);
+    for (Dataset::Bookmark mark : marks) {
+        if (ds->gotoBookmark(mark))
+            ds->remove();
+    }
+}
+

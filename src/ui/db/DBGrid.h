@@ -5,12 +5,15 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QFont>
 #include <QPointer>
 #include <QStringList>
 #include <QTableView>
 #include <QVector>
 
 #include <functional>
+
+class QToolButton;
 
 // One column of a data grid: the field it shows and its title (empty: the field name).
 struct DBGridColumn
@@ -40,6 +43,13 @@ public:
     // an invalid result leaves the column's own look.
     std::function<QVariant(int row, const QString &field, int role)> cellStyle;
 
+    // Titles: their font, and which columns show theirs in bold (by column, not position).
+    void setTitleFont(const QFont &font);
+    QFont titleFont(int column) const;
+    void setTitleBold(int column, bool bold);
+    bool isTitleBold(int column) const { return m_bold.value(column, false); }
+    void clearTitleBold();
+
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -52,6 +62,9 @@ private:
 
     QVector<DBGridColumn> m_columns;
     QVector<int> m_map;
+    QVector<bool> m_bold;
+    QFont m_titleFont;
+    bool m_hasTitleFont = false;
     QPointer<Dataset> m_dataset;
     QList<QMetaObject::Connection> m_links;
     int m_indicatorRow = -1;
@@ -63,6 +76,11 @@ private:
 //
 // "Position" always means the grid's current column order, after whatever the operator
 // dragged: routines that act "on the column at position n" act on what stands there now.
+//
+// Widths: the routines set each column's starting width (columnWidthAt). With fitting on,
+// the grid then spreads its visible columns over its whole width, never making one
+// narrower than its starting width or the minimum, and a content column at least as wide
+// as its longest shown value; what is on screen is shownWidthAt.
 class DBGrid : public QTableView
 {
     Q_OBJECT
@@ -84,26 +102,59 @@ public:
     void setKeyField(const QString &field);
     const KeySelection &keySelection() const { return m_keys; }
     void clearKeySelection();
+    // Selects the rows with these keys, as the operator's Ctrl clicks would.
+    void selectKeys(const QList<QVariant> &keys);
 
     int columnCount() const;
     int logicalAt(int position) const;
     int positionOf(const QString &field) const; // -1 when no column shows the field
     QString fieldAt(int position) const;
     QString titleAt(int position) const;        // as shown: the field name when untitled
+    // Pixels the title takes in the font it is drawn in (bold included).
+    int titleWidthAt(int position) const;
     bool isColumnVisibleAt(int position) const;
     void setColumnVisibleAt(int position, bool visible);
     void hideAllColumns();
-    int columnWidthAt(int position) const;      // 0 while hidden
+    int columnWidthAt(int position) const;      // the starting width; 0 while hidden
     void setColumnWidthAt(int position, int width); // kept for later when hidden
+    int shownWidthAt(int position) const;       // on screen now; 0 while hidden
     // What dragging a title does.
     void moveColumn(int fromPosition, int toPosition);
     // Fields of the visible columns, in their current order.
     QStringList visibleFields() const;
 
+    // ---- titles
+    void setTitleFont(const QFont &font);
+    void setTitleBoldAt(int position, bool bold);
+    bool isTitleBoldAt(int position) const;
+    void clearTitleBold();
+
+    // ---- width fitting
+    void setFitToWidth(bool on, int minimumWidth = 50);
+    // The column of this field is at least as wide as its longest shown value.
+    void setContentWidthField(const QString &field);
+
+    // ---- deleting: Ctrl+Delete asks, then deletes the current row or every selected one.
+    void setConfirmDelete(bool on) { m_confirmDelete = on; }
+    void deleteWithConfirmation();
+    static const QString kDeleteOne;
+    static const QString kDeleteMany;
+
+    // ---- the corner arrow that opens the column chooser
+    void setColumnChooser(bool on);
+    void showColumnChooser();
+    QWidget *columnChooserButton() const;
+
+Q_SIGNALS:
+    void titleClicked(int position);
+
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
                                                          const QEvent *event = nullptr) const override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void updateGeometries() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void followDataset(int row);
@@ -112,10 +163,23 @@ private:
     void selectionEdited(const QItemSelection &selected, const QItemSelection &deselected);
     void reapplyKeySelection();
     bool keyed() const { return m_multiSelect && !m_keys.keyField().isEmpty(); }
+    void setStartWidth(int logical, int width);
+    void refit();
+    int contentWidth();
 
     DBGridModel *m_model;
     bool m_following = false;
     bool m_multiSelect = false;
     mutable KeySelection m_keys; // a plain click empties it as the click is interpreted
     bool m_applyingKeys = false;
+
+    QVector<int> m_startWidths; // by column
+    bool m_fit = false;
+    bool m_fitting = false;
+    int m_minimumWidth = 50;
+    QString m_contentField;
+    int m_contentWidth = 0;
+    bool m_contentDirty = true;
+    bool m_confirmDelete = false;
+    QToolButton *m_chooserButton = nullptr;
 };

@@ -2,10 +2,12 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -144,6 +146,19 @@ bool Operator::clickHeader(const QString &path, int column, Qt::MouseButton butt
     return true;
 }
 
+bool Operator::rightClick(const QString &path)
+{
+    QWidget *w = reachable(path, "right-click");
+    if (!w)
+        return false;
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(w))
+        w = area->viewport();
+    const QPoint at = w->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+    QApplication::sendEvent(w, &event);
+    return true;
+}
+
 bool Operator::type(const QString &path, const QString &text)
 {
     QWidget *w = reachable(path, "type into");
@@ -264,12 +279,14 @@ bool Operator::choose(const QString &path, const QString &entry)
     auto *combo = qobject_cast<QComboBox *>(reachable(path, "choose in"));
     if (!combo)
         return false;
+    // Some lists are filled as they drop down: look for the entry in what drops.
+    combo->showPopup();
     const int index = combo->findText(entry);
     if (index < 0) {
+        combo->hidePopup();
         qWarning("cannot choose \"%s\" in %s: no such entry", qPrintable(entry), qPrintable(path));
         return false;
     }
-    combo->showPopup();
     QAbstractItemView *list = combo->view();
     const QModelIndex item = list->model()->index(index, combo->modelColumn(), list->rootIndex());
     list->scrollTo(item);
@@ -326,6 +343,23 @@ bool Operator::doubleClickRow(const QString &path, int row)
     // A real double click starts with a click.
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    return true;
+}
+
+bool Operator::clickTitle(const QString &path, int position)
+{
+    auto *table = qobject_cast<QTableView *>(reachable(path, "click a title of"));
+    if (!table)
+        return false;
+    QHeaderView *titles = table->horizontalHeader();
+    const int logical = titles->logicalIndex(position);
+    if (logical < 0 || titles->isSectionHidden(logical)) {
+        qWarning("cannot click title %d of %s: no such column on show", position, qPrintable(path));
+        return false;
+    }
+    table->scrollTo(table->model()->index(0, logical));
+    const int x = titles->sectionViewportPosition(logical) + titles->sectionSize(logical) / 2;
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, QPoint(x, titles->height() / 2));
     return true;
 }
 

@@ -38,6 +38,9 @@ public:
     [[nodiscard]] bool clickDropDown(const QString &path);
     // Clicks the middle of a column's header cell in a table, with any mouse button.
     [[nodiscard]] bool clickHeader(const QString &path, int column, Qt::MouseButton button = Qt::LeftButton);
+    // A right click in the middle of the control (inside a scroll area: of its viewport),
+    // as the platform reports it: a request for a context menu.
+    [[nodiscard]] bool rightClick(const QString &path);
     // Types at the cursor, one key press and release per character.
     [[nodiscard]] bool type(const QString &path, const QString &text);
     // Selects everything in the box, erases it with Backspace, then types `text`.
@@ -52,11 +55,13 @@ public:
     // Picks an entry of a popup menu (a QMenu) by caption; "SUBMENU > ENTRY" goes through submenus.
     // Captions are compared without their accelerator marks.
     [[nodiscard]] bool pick(QObject *menu, const QString &caption);
-    // Drops a list down and clicks the entry with this text.
+    // Drops a list down and clicks the entry with this text (as the list shows it once dropped).
     [[nodiscard]] bool choose(const QString &path, const QString &entry);
     // Clicks a row of a grid (on its first visible column), with Ctrl or Shift as given.
     [[nodiscard]] bool clickRow(const QString &path, int row, Qt::KeyboardModifiers modifiers = {});
     [[nodiscard]] bool doubleClickRow(const QString &path, int row);
+    // Clicks the title of the column at `position` (in the grid's current order).
+    [[nodiscard]] bool clickTitle(const QString &path, int position);
 
     // What a label, box, button or list shows.
     QString text(const QString &path) const;
