@@ -39,6 +39,7 @@ public:
     void setStatusText(int panel, const QString &text) override { calls << QStringLiteral("status %1 ").arg(panel) + text; }
     void setMemberSearchEnabled(bool on) override { calls << QStringLiteral("search %1").arg(on ? "on" : "off"); }
     void showPage(int index) override { calls << QStringLiteral("page %1").arg(index); }
+    void setContextMenu(QMenu *) override { calls << QStringLiteral("context menu"); }
     QStringList calls;
 };
 

@@ -244,7 +244,9 @@ void TestLogin::login()
     QCOMPARE(grid->columnWidthAt(1), 130);
     QCOMPARE(grid->columnWidthAt(4), 80);
     QCOMPARE(grid->columnWidthAt(12), 70);
-    QCOMPARE(grid->columnWidthAt(13), QFontMetrics(grid->font()).horizontalAdvance(QStringLiteral("Email")) + 10);
+    // Titles are measured in the font they are drawn in.
+    QCOMPARE(grid->columnWidthAt(13),
+             QFontMetrics(grid->horizontalHeader()->font()).horizontalAdvance(QStringLiteral("Email")) + 10);
     QCOMPARE(grid->columnWidthAt(16), 50);
     QCOMPARE(grid->columnWidthAt(17), 40);
     QCOMPARE(grid->columnWidthAt(23), 40);

@@ -20,6 +20,9 @@ inline const QColor kYellow(255, 255, 0);
 inline const QColor kBlue(0, 0, 255);
 inline const QColor kRed(255, 0, 0);
 inline const QColor kGreen(0, 128, 0);
+inline const QColor kFuchsia(255, 0, 255);
+// The colour of the desktop behind the windows on the operators' machines.
+inline const QColor kDesktop(58, 110, 165);
 
 // Tahoma where it exists; elsewhere a sans-serif of similar width stands in.
 QFont tahoma(int pixelSize, bool bold = false);

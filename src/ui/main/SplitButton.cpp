@@ -10,6 +10,18 @@ SplitButton::SplitButton(QWidget *parent)
     setPopupMode(QToolButton::MenuButtonPopup);
 }
 
+SplitButton::SplitButton(const QString &caption, QWidget *parent)
+    : SplitButton(parent)
+{
+    setText(caption);
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+}
+
+QPoint SplitButton::menuPoint() const
+{
+    return mapToGlobal(QPoint(0, height()));
+}
+
 void SplitButton::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {

@@ -10,6 +10,10 @@ class SplitButton : public QToolButton
     Q_OBJECT
 public:
     explicit SplitButton(QWidget *parent = nullptr);
+    SplitButton(const QString &caption, QWidget *parent);
+
+    // The bottom-left corner in screen coordinates: where its menus open.
+    QPoint menuPoint() const;
 
 Q_SIGNALS:
     void dropDownClicked();

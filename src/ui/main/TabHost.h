@@ -3,6 +3,7 @@
 #include <QString>
 
 class DBGrid;
+class QMenu;
 
 // What a tab may ask of the window it sits in: the window-wide routines and the regions
 // that belong to the whole window. A tab gets it when it is attached and reaches the
@@ -32,4 +33,6 @@ public:
     // view: meanwhile the window's commands that would move that view, close the
     // connection or leave the page are disabled, and enabled again when it ends.
     virtual void setImportRunning(bool running) { (void)running; }
+    // The menu a right click opens anywhere in the window where no control has its own.
+    virtual void setContextMenu(QMenu *menu) { (void)menu; }
 };

@@ -2,11 +2,18 @@
 // The states and commands are in TfMainLogin.cpp, counts and column fitting in TfMainCounts.cpp.
 #include "ui/main/TfMain.h"
 
+#include "app/Dialogs.h"
 #include "app/TSettings.h"
 #include "data/Tdm.h"
 #include "ui/import/ImportTab.h"
+#include "data/MemberSearch.h"
+#include "data/MemberViews.h"
+#include "ui/main/DropDownComboBox.h"
+#include "ui/main/EntryBoxes.h"
+#include "ui/main/GiveWayBar.h"
 #include "ui/main/Look.h"
 #include "ui/main/OrviaApplication.h"
+#include "ui/main/SplitButton.h"
 #include "ui/members/MembersTab.h"
 #include "ui/record/RecordTab.h"
 #include "ui/schools/ClassesTab.h"
@@ -16,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -138,6 +146,15 @@ TfMain::TfMain(QWidget *parent)
     PanelConn->hide();
     PanelSQL->hide();
     PageControl->hide();
+
+    buildViewMenu();
+    EntryBoxes::attachColorsToAll(this);
+    // A right click where no control has a menu of its own opens the window's menu, if any.
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        if (m_contextMenu)
+            Dialogs::current().popupMenu(m_contextMenu, mapToGlobal(at));
+    });
 
     connectHandlers();
 }
@@ -263,59 +280,68 @@ void TfMain::buildConnectionBar()
 {
     PanelConn = bar(this, "PanelConn", 36, Look::kOrange);
     auto *row = static_cast<QHBoxLayout *>(PanelConn->layout());
+    // Tight enough for every control to show whole on a 1,024-pixel screen.
+    row->setSpacing(4);
 
     bCloseConn = named(new QPushButton(QStringLiteral("Chiudi"), PanelConn), "bCloseConn");
-    Radio1 = named(new QRadioButton(QStringLiteral("TUTTI"), PanelConn), "Radio1",
-                   QStringLiteral("Seleziona tutti (esclusi i nascosti)"));
-    Radio2 = named(new QRadioButton(QStringLiteral("ISCRITTI"), PanelConn), "Radio2",
-                   QStringLiteral("Seleziona gli iscritti (senza ATA, non nascosti)"));
-    Radio3 = named(new QRadioButton(QStringLiteral("ATA"), PanelConn), "Radio3",
-                   QStringLiteral("Seleziona gli iscritti con ruolo=ATA (non nascosti)"));
-    Radio4 = named(new QRadioButton(QStringLiteral("PAGANTI"), PanelConn), "Radio4");
-    Radio5 = named(new QRadioButton(QStringLiteral("NON PAGANTI"), PanelConn), "Radio5",
-                   QStringLiteral("Seleziona i NON PAGANTI (non nascosti)"));
+    const QVector<MemberViews::RadioView> &views = MemberViews::radioViews();
+    QRadioButton **radios[] = {&Radio1, &Radio2, &Radio3, &Radio4, &Radio5};
+    for (int i = 0; i < 5; ++i) {
+        *radios[i] = named(new QRadioButton(views.at(i).caption, PanelConn), views.at(i).object, views.at(i).hint);
+        Look::setBold(*radios[i]);
+    }
     Radio1->setChecked(true);
-    for (QRadioButton *r : {Radio1, Radio2, Radio3, Radio4, Radio5})
-        Look::setBold(r);
 
-    cbCercaIscritto = named(new QComboBox(PanelConn), "cbCercaIscritto", QStringLiteral("Seleziona il campo su cui cercare"));
-    cbCercaIscritto->addItem(QStringLiteral("Cognome"));
+    cbCercaIscritto = named(new DropDownComboBox(PanelConn), "cbCercaIscritto",
+                            QStringLiteral("Seleziona il campo su cui cercare"));
+    cbCercaIscritto->addItem(MemberSearch::entries().first());
     cbCercaIscritto->setCurrentIndex(0);
     cbCercaIscritto->setPlaceholderText(QStringLiteral("* Seleziona campo *"));
-    cbCercaIscritto->setMinimumWidth(150);
+    // Wide enough for the longest entry, arrow included.
+    const QFontMetrics metrics(cbCercaIscritto->font());
+    int longest = metrics.horizontalAdvance(cbCercaIscritto->placeholderText());
+    for (const QString &entry : MemberSearch::entries())
+        longest = std::max(longest, metrics.horizontalAdvance(entry));
+    cbCercaIscritto->setMinimumWidth(longest + 36);
     eCercaIscritto = named(new QLineEdit(PanelConn), "eCercaIscritto",
                            QStringLiteral("Inserisci testo da cercare su iscritti e campo selezionati. "
                                           "Cancella stringa per eliminare il filtro."));
     eCercaIscritto->setPlaceholderText(QStringLiteral("Cerca..."));
-    eCercaIscritto->setFixedWidth(200);
+    // As wide as there is room for, between 100 and 200 pixels.
+    eCercaIscritto->setMinimumWidth(100);
+    eCercaIscritto->setMaximumWidth(200);
     bAzzeraCerca = named(new QToolButton(PanelConn), "bAzzeraCerca",
                          QStringLiteral("Cancella il campo cerca e azzera il filtro sugli iscritti (non nascosti) selezionati"));
     bAzzeraCerca->setIcon(style()->standardIcon(QStyle::SP_LineEditClearButton));
 
-    bStampa = named(new QToolButton(PanelConn), "bStampa");
-    bStampa->setText(QStringLiteral("Stampa"));
-    bEditReport = named(new QToolButton(PanelConn), "bEditReport");
-    bEditReport->setText(QStringLiteral("Modifica report"));
-    for (QToolButton *b : {bStampa, bEditReport}) {
-        b->setPopupMode(QToolButton::MenuButtonPopup);
+    bStampa = named(new SplitButton(QStringLiteral("Stampa"), PanelConn), "bStampa");
+    bEditReport = named(new SplitButton(QStringLiteral("Modifica report"), PanelConn), "bEditReport");
+    for (QToolButton *b : {static_cast<QToolButton *>(bStampa), static_cast<QToolButton *>(bEditReport)})
         b->setMinimumHeight(26);
-    }
     bApplica = named(new QPushButton(QStringLiteral("Ricarica"), PanelConn), "bApplica",
                      QStringLiteral("Applica ora tutte le modifiche in corso anche sul database remoto"));
 
     row->addWidget(bCloseConn);
-    row->addSpacing(10);
+    row->addSpacing(6);
     for (QRadioButton *r : {Radio1, Radio2, Radio3, Radio4, Radio5})
         row->addWidget(r);
-    row->addSpacing(10);
+    row->addSpacing(6);
     row->addWidget(cbCercaIscritto);
-    row->addWidget(eCercaIscritto);
+    row->addWidget(eCercaIscritto, 1);
     row->addWidget(bAzzeraCerca);
-    row->addSpacing(10);
+    row->addSpacing(6);
     row->addWidget(bStampa);
     row->addWidget(bEditReport);
     row->addWidget(bApplica);
-    row->addStretch(1);
+    row->addStretch(0);
+
+    // On a narrow window the less used commands give way to the views and the search, and
+    // on the narrowest the search to the views.
+    m_connBarRoom = new GiveWayBar(PanelConn);
+    m_connBarRoom->addGroup({bApplica});
+    m_connBarRoom->addGroup({bEditReport});
+    m_connBarRoom->addGroup({bStampa});
+    m_connBarRoom->addGroup({cbCercaIscritto, eCercaIscritto, bAzzeraCerca});
 }
 
 void TfMain::buildFilterBar()
@@ -326,40 +352,48 @@ void TfMain::buildFilterBar()
     bTogglecbOrdine = named(new QToolButton(PanelSQL), "bTogglecbOrdine",
                             QStringLiteral("Seleziona/deseleziona le 4 caselle di controllo per gli ordini di scuola"));
     bTogglecbOrdine->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    cb1 = named(new QCheckBox(QStringLiteral("INFANZIA"), PanelSQL), "cb1");
-    cb2 = named(new QCheckBox(QStringLiteral("PRIMARIA"), PanelSQL), "cb2");
-    cb3 = named(new QCheckBox(QStringLiteral("SEC. I GRADO"), PanelSQL), "cb3");
-    cb4 = named(new QCheckBox(QStringLiteral("SEC. II GRADO"), PanelSQL), "cb4");
+    const QString orderHint = QStringLiteral("Seleziona uno o più ordini di scuola e fai clic su Applica");
+    cb1 = named(new QCheckBox(QStringLiteral("INFANZIA"), PanelSQL), "cb1", orderHint);
+    cb2 = named(new QCheckBox(QStringLiteral("PRIMARIA"), PanelSQL), "cb2", orderHint);
+    cb3 = named(new QCheckBox(QStringLiteral("SEC. I GRADO"), PanelSQL), "cb3", orderHint);
+    cb4 = named(new QCheckBox(QStringLiteral("SEC. II GRADO"), PanelSQL), "cb4", orderHint);
     bEsegui = named(new QPushButton(QStringLiteral("Esegui"), PanelSQL), "bEsegui",
                     QStringLiteral("Esegui il filtro per ordini di scuola"));
-    bSelezionaIscritti = named(new QToolButton(PanelSQL), "bSelezionaIscritti");
-    bSelezionaIscritti->setText(QStringLiteral("Seleziona"));
-    bSelezionaIscritti->setPopupMode(QToolButton::MenuButtonPopup);
+    bSelezionaIscritti = named(new SplitButton(QStringLiteral("Seleziona"), PanelSQL), "bSelezionaIscritti");
 
     LabelNumIscritti = named(new QLabel(QStringLiteral("..."), PanelSQL), "LabelNumIscritti",
                              QStringLiteral("Numero di iscritti o scuole visualizzati in tabella"));
     LabelNumIscritti->setFont(Look::tahoma(13, true));
     Look::setTextColor(LabelNumIscritti, Look::kYellow);
     LabelNumIscritti->setMinimumWidth(40);
+    // The names of the views and the percentages may take two lines rather than be cut.
     LabelSelezione = named(new QLabel(QStringLiteral("..."), PanelSQL), "LabelSelezione",
                            QStringLiteral("Nome del filtro iscritti o scuole attivo"));
     Look::setBold(LabelSelezione);
     LabelPercentuale = named(new QLabel(QStringLiteral("."), PanelSQL), "LabelPercentuale",
                              QStringLiteral("Percentuali paganti"));
+    for (QLabel *l : {LabelSelezione, LabelPercentuale}) {
+        l->setWordWrap(true);
+        l->setMinimumWidth(80);
+        l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
 
     row->addWidget(bTogglecbOrdine);
     for (QCheckBox *c : {cb1, cb2, cb3, cb4})
         row->addWidget(c);
     row->addWidget(bEsegui);
-    row->addSpacing(10);
+    row->addSpacing(6);
     row->addWidget(bSelezionaIscritti);
-    row->addSpacing(16);
-    row->addWidget(LabelNumIscritti);
     row->addSpacing(10);
-    row->addWidget(LabelSelezione);
-    row->addSpacing(16);
-    row->addWidget(LabelPercentuale);
-    row->addStretch(1);
+    row->addWidget(LabelNumIscritti);
+    row->addSpacing(6);
+    row->addWidget(LabelSelezione, 3);
+    row->addSpacing(10);
+    row->addWidget(LabelPercentuale, 2);
+
+    // The school-order filter is the first to give way on a narrow window.
+    m_sqlBarRoom = new GiveWayBar(PanelSQL);
+    m_sqlBarRoom->addGroup({bTogglecbOrdine, cb1, cb2, cb3, cb4, bEsegui});
 }
 
 void TfMain::buildPages()
@@ -450,4 +484,10 @@ void TfMain::connectHandlers()
     connect(CartellaOrvia6Report, &QAction::triggered, this, guarded([this] { CartellaOrvia6ReportClick(); }));
     connect(AprilaguidadiOrviaNova1, &QAction::triggered, this, guarded([this] { AprilaguidadiOrviaNova1Click(); }));
     connect(Marbeltonhomepage1, &QAction::triggered, this, guarded([this] { Marbeltonhomepage1Click(); }));
+    connectMemberHandlers();
+}
+
+void TfMain::setContextMenu(QMenu *menu)
+{
+    m_contextMenu = menu;
 }

@@ -3,12 +3,16 @@
 #include "ui/main/TabHost.h"
 
 #include <QMainWindow>
+#include <QMenu>
+#include <QPointer>
 
 #include <exception>
 #include <functional>
 
 class ClassesTab;
 class Dataset;
+class DropDownComboBox;
+class GiveWayBar;
 class ImportTab;
 class MembersTab;
 class QAction;
@@ -17,7 +21,6 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QPushButton;
 class QRadioButton;
 class QStatusBar;
@@ -25,6 +28,7 @@ class QTabWidget;
 class QToolButton;
 class RecordTab;
 class SchoolsTab;
+class SplitButton;
 
 // The program's one window. Logged out it shows only the login box; a successful login
 // reveals the connection bar, the filter bar and the five tabs.
@@ -33,9 +37,9 @@ class SchoolsTab;
 // and the status bar are its own; each tab owns its controls and their handlers and
 // reaches the window through TabHost. The shell's handlers sit in one file per concern:
 // TfMain.cpp builds the window, TfMainLogin.cpp the states, login and leaving,
-// TfMainCounts.cpp the window-wide counts and column fitting; the handlers of the bars'
-// member views (with the paying-member percentages they show) belong in TfMainViews.cpp,
-// the member search in TfMainSearch.cpp.
+// TfMainCounts.cpp the window-wide counts and column fitting, TfMainViews.cpp the bars'
+// member views with the paying-member percentages they show, TfMainSearch.cpp the member
+// search, TfMainHelp.cpp the zoom keys, the entry boxes' colours and the help menu.
 //
 // The data module is created after this window: nothing here touches `dm` before the
 // window is first shown, when the tabs are attached to it.
@@ -70,11 +74,11 @@ public:
     QRadioButton *Radio3;
     QRadioButton *Radio4;
     QRadioButton *Radio5;
-    QComboBox *cbCercaIscritto;
+    DropDownComboBox *cbCercaIscritto;
     QLineEdit *eCercaIscritto;
     QToolButton *bAzzeraCerca;
-    QToolButton *bStampa;
-    QToolButton *bEditReport;
+    SplitButton *bStampa;
+    SplitButton *bEditReport;
     QPushButton *bApplica;
 
     // ---- filter bar
@@ -85,10 +89,12 @@ public:
     QCheckBox *cb3;
     QCheckBox *cb4;
     QPushButton *bEsegui;
-    QToolButton *bSelezionaIscritti;
+    SplitButton *bSelezionaIscritti;
     QLabel *LabelNumIscritti;
     QLabel *LabelSelezione;
     QLabel *LabelPercentuale;
+    // The view menu under "Seleziona", built once.
+    QMenu *PopMenu;
 
     // ---- tabs
     QTabWidget *PageControl;
@@ -144,6 +150,28 @@ public:
     // One TCP connection attempt to the configured target, at most 2 seconds; no target: true.
     bool InternetRaggiungibile();
 
+    // ---- member views (TfMainViews.cpp)
+    void RadioClick();
+    void bSelezionaIscrittiClick();
+    void ShowTag(QAction *item);
+    void bEseguiClick();
+    void bTogglecbOrdineClick();
+    void CalcolaPercentualePagantiInfanzia();
+    void CalcolaPercentualePagantiPrimaria();
+    void CalcolaPercentualePagantiSec1();
+    void CalcolaPercentualePagantiSec2();
+
+    // ---- member search (TfMainSearch.cpp)
+    void eCercaIscrittoKeyUp();
+    void cbCercaIscrittoClick();
+    void cbCercaIscrittoDropDown();
+    void bAzzeraCercaClick();
+
+    // ---- keyboard zoom, entry boxes, help (TfMainHelp.cpp)
+    void FormKeyUp(int key, Qt::KeyboardModifiers modifiers);
+    // Whether the machine can reach the web: one connection to the configured web target.
+    bool InternetAttivo();
+
     // ---- window-wide routines (TabHost)
     void ContaIscritti() override;
     void ContaScuole() override;
@@ -154,6 +182,7 @@ public:
     void showPage(int index) override;
     void setImportRunning(bool running) override;
     bool isImportRunning() const { return m_importRunning; }
+    void setContextMenu(QMenu *menu) override;
 
     // The program-wide error display.
     void ApplicationEventsException(const std::exception &error);
@@ -168,6 +197,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildMenu();
@@ -177,11 +208,21 @@ private:
     void buildPages();
     void buildStatusBar();
     void connectHandlers();
+    void connectMemberHandlers();
     void attachTabs();
     static void countRows(Dataset &dataset, QLabel *label);
+    void buildViewMenu();
+    void openRadioView();
+    void calcolaPercentualePaganti(const QString &grado);
+    void searchMembers();
+    // A new session starts as the first one did: first radio, no search, no filter ticks.
+    void resetMemberViews();
 
     bool m_tabsAttached = false;
     bool m_importRunning = false;
+    GiveWayBar *m_connBarRoom = nullptr;
+    GiveWayBar *m_sqlBarRoom = nullptr;
+    QPointer<QMenu> m_contextMenu;
 };
 
 // The program-wide instance.

@@ -5,10 +5,10 @@
 #include "app/Dialogs.h"
 #include "data/Tdm.h"
 #include "ui/db/DBGrid.h"
+#include "ui/main/DropDownComboBox.h"
 #include "ui/schools/ClassesTab.h"
 
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -63,12 +63,12 @@ void TfMain::AutoSizeDBGrid(DBGrid *grid)
     if (!ds || !ds->isActive() || ds->recordCount() < 1)
         return;
     WaitCursor wait;
-    const QFontMetrics metrics(grid->font());
     for (int position = 0; position < grid->columnCount(); ++position) {
         if (!grid->isColumnVisibleAt(position))
             continue;
-        // No field of this program asks for a minimum width, so the title decides.
-        grid->setColumnWidthAt(position, metrics.horizontalAdvance(grid->titleAt(position)) + 10);
+        // No field of this program asks for a minimum width, so the title decides, measured
+        // in the font the title is drawn in so that it is never cut.
+        grid->setColumnWidthAt(position, grid->titleWidthAt(position) + 10);
     }
     grid->viewport()->update();
 }

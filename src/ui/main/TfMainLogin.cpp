@@ -4,6 +4,7 @@
 
 #include "app/AppConfig.h"
 #include "app/Dialogs.h"
+#include "app/NetProbe.h"
 #include "app/SilentAbort.h"
 #include "app/TSettings.h"
 #include "data/Tdm.h"
@@ -22,7 +23,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
-#include <QTcpSocket>
 
 #include <algorithm>
 
@@ -137,19 +137,7 @@ void TfMain::FormResize()
 bool TfMain::InternetRaggiungibile()
 {
     const QString target = AppConfig::probeTarget();
-    if (target.isEmpty())
-        return true;
-    const int colon = target.lastIndexOf(QLatin1Char(':'));
-    const QString host = colon > 0 ? target.left(colon) : target;
-    bool portOk = false;
-    const int port = colon > 0 ? target.mid(colon + 1).toInt(&portOk) : 80;
-    if (colon > 0 && !portOk)
-        return false;
-    QTcpSocket socket;
-    socket.connectToHost(host, quint16(port));
-    const bool reached = socket.waitForConnected(2000);
-    socket.abort();
-    return reached;
+    return target.isEmpty() || NetProbe::reachable(target, 2000);
 }
 
 void TfMain::bAccediClick()
@@ -231,6 +219,7 @@ void TfMain::bCloseConnClick()
     PanelSQL->hide();
     Chiudiconnessione1->setEnabled(false);
     Tab5->ResetImportPage();
+    resetMemberViews();
 }
 
 void TfMain::Chiudiconnessione1Click()
@@ -275,5 +264,3 @@ void TfMain::CountOpenConnClick() {}
 void TfMain::CloseAllConnClick() {}
 void TfMain::CartellaPrincipaleClick() {}
 void TfMain::CartellaOrvia6ReportClick() {}
-void TfMain::AprilaguidadiOrviaNova1Click() {}
-void TfMain::Marbeltonhomepage1Click() {}

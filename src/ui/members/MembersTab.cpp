@@ -3,15 +3,18 @@
 #include "data/Tdm.h"
 #include "ui/main/Look.h"
 #include "ui/main/OrviaApplication.h"
+#include "ui/main/SplitButton.h"
 #include "ui/main/TabHost.h"
 
 #include <QComboBox>
 #include <QDateTime>
 #include <QDateTimeEdit>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -59,10 +62,23 @@ QVector<DBGridColumn> MembersTab::iscColumns()
     };
 }
 
+const QVector<MembersTab::ColumnPreset> &MembersTab::columnPresets()
+{
+    static const QVector<ColumnPreset> presets{
+        {QStringLiteral("CONTATTI E SEDE"), {0, 1, 4, 12, 13, 16, 17, 23, 31}},
+        {QStringLiteral("ANAGRAFICA"), {0, 1, 2, 3, 4, 5, 32}},
+        {QStringLiteral("GRADO, ALIAS, RUOLO..."), {0, 1, 14, 16, 17, 23, 29, 30, 31}},
+        {QStringLiteral("RESIDENZA"), {0, 1, 7, 8, 9, 10, 32}},
+        {QStringLiteral("CREDENZIALI"), {0, 1, 23, 24, 25}},
+        {QStringLiteral("E-MAIL"), {0, 1, 13}},
+        {QStringLiteral("TUTTE"), {}},
+    };
+    return presets;
+}
+
 MembersTab::MembersTab(QWidget *parent)
     : TabPage("Tab1", parent)
 {
-
     PanelTopTabellaIscritti = new QFrame(this);
     auto *bar = Look::barLayout(PanelTopTabellaIscritti, "PanelTopTabellaIscritti");
     bAutoSizeDBGridISC = Look::autoSizeButton(PanelTopTabellaIscritti, "bAutoSizeDBGridISC");
@@ -70,23 +86,23 @@ MembersTab::MembersTab(QWidget *parent)
     NavISC1->setFixedWidth(130);
     cbFiltroColonne = named(new QComboBox(PanelTopTabellaIscritti), "cbFiltroColonne",
                             QStringLiteral("Seleziona le colonne da visualizzare"));
-    cbFiltroColonne->addItems({QStringLiteral("CONTATTI E SEDE"), QStringLiteral("ANAGRAFICA"),
-                               QStringLiteral("GRADO, ALIAS, RUOLO..."), QStringLiteral("RESIDENZA"),
-                               QStringLiteral("CREDENZIALI"), QStringLiteral("E-MAIL"), QStringLiteral("TUTTE")});
+    for (const ColumnPreset &preset : columnPresets())
+        cbFiltroColonne->addItem(preset.name);
     cbFiltroColonne->setPlaceholderText(QStringLiteral("Filtro colonne"));
     cbFiltroColonne->setCurrentIndex(-1);
     cbFiltroColonne->setMinimumWidth(170);
-    DataUltimaModifica = named(new QDateTimeEdit(PanelTopTabellaIscritti), "DataUltimaModifica");
+    DataUltimaModifica = named(new QDateTimeEdit(PanelTopTabellaIscritti), "DataUltimaModifica",
+                               QStringLiteral("Seleziona data ultima modifica"));
     DataUltimaModifica->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     DataUltimaModifica->setCalendarPopup(true);
-    bPrima = named(new QPushButton(QStringLiteral("Prima"), PanelTopTabellaIscritti), "bPrima");
-    bDopo = named(new QPushButton(QStringLiteral("Dopo"), PanelTopTabellaIscritti), "bDopo");
-    bUguale = named(new QPushButton(QStringLiteral("Uguale"), PanelTopTabellaIscritti), "bUguale");
-    bSelezionati = named(new QPushButton(QStringLiteral("Selezionati"), PanelTopTabellaIscritti), "bSelezionati");
-    bNascondiMostra = named(new QToolButton(PanelTopTabellaIscritti), "bNascondiMostra",
-                            QStringLiteral("Nascondi o mostra gli iscritti selezionati"));
-    bNascondiMostra->setText(QStringLiteral("Nascondi/Mostra..."));
-    bNascondiMostra->setPopupMode(QToolButton::MenuButtonPopup);
+    const QString dateHint = QStringLiteral("Filtra iscritti in base alla data dell'ultima modifica registrata nel gestionale");
+    bPrima = named(new QPushButton(QStringLiteral("Prima"), PanelTopTabellaIscritti), "bPrima", dateHint);
+    bDopo = named(new QPushButton(QStringLiteral("Dopo"), PanelTopTabellaIscritti), "bDopo", dateHint);
+    bUguale = named(new QPushButton(QStringLiteral("Uguale"), PanelTopTabellaIscritti), "bUguale", dateHint);
+    bSelezionati = named(new QPushButton(QStringLiteral("Selezionati"), PanelTopTabellaIscritti), "bSelezionati",
+                         QStringLiteral("Applica filtro sugli iscritti selezionati"));
+    bNascondiMostra = named(new SplitButton(QStringLiteral("Nascondi/Mostra..."), PanelTopTabellaIscritti),
+                            "bNascondiMostra", QStringLiteral("Nascondi o mostra gli iscritti selezionati"));
     LabelRowNum = named(new QLabel(QStringLiteral("..."), PanelTopTabellaIscritti), "LabelRowNum",
                         QStringLiteral("Numero della riga"));
     ID_ISC1 = named(new QLineEdit(PanelTopTabellaIscritti), "ID_ISC1", QStringLiteral("ID iscritto"));
@@ -113,6 +129,15 @@ MembersTab::MembersTab(QWidget *parent)
     DBGridISC->setMultiSelect(true);
     DBGridISC->setKeyField(QStringLiteral("ID"));
     DBGridISC->setFrameShape(QFrame::NoFrame);
+    DBGridISC->setTitleFont(Look::tahoma(16));
+    DBGridISC->setFitToWidth(true, 50);
+    // E-mail addresses are read whole, so their column is as wide as the longest shown.
+    DBGridISC->setContentWidthField(QStringLiteral("EMAIL"));
+    DBGridISC->setConfirmDelete(true);
+    DBGridISC->setColumnChooser(true);
+    DBGridISC->gridModel()->cellStyle = [this](int row, const QString &field, int role) {
+        return cellStyle(row, field, role);
+    };
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -123,8 +148,40 @@ MembersTab::MembersTab(QWidget *parent)
 
 void MembersTab::attached()
 {
-    DBGridISC->setDataset(&data().ISC);
+    Dataset &isc = data().ISC;
+    DBGridISC->setDataset(&isc);
     connect(bAutoSizeDBGridISC, &QPushButton::clicked, this, guarded([this] { bAutoSizeDBGridISCClick(); }));
+    connect(cbFiltroColonne, &QComboBox::activated, this, guarded([this] { cbFiltroColonneClick(); }));
+    connect(DBGridISC, &QAbstractItemView::doubleClicked, this, guarded([this] { DBGridISCDblClick(); }));
+    connect(DBGridISC, &DBGrid::titleClicked, this,
+            [this](int position) { OrviaApplication::run([this, position] { DBGridISCTitleClick(position); }); });
+    DBGridISC->installEventFilter(this);
+    DBGridISC->viewport()->installEventFilter(this);
+    for (QPushButton *b : {bPrima, bDopo, bUguale})
+        connect(b, &QPushButton::clicked, this, guarded([this, b] { bFiltraPerUltimaModificaClick(b); }));
+    connect(bSelezionati, &QPushButton::clicked, this, guarded([this] { bSelezionatiClick(); }));
+    connect(bNascondiMostra, &QToolButton::clicked, this, guarded([this] { bNascondiMostraClick(); }));
+    connect(bNascondiMostra, &SplitButton::dropDownClicked, this, guarded([this] { bNascondiMostraClick(); }));
+
+    // The box at the bar's right end always shows the current member's identifier.
+    connect(&isc, &Dataset::currentRowChanged, this, [this] { showCurrentId(); });
+    connect(&isc, &QAbstractItemModel::dataChanged, this, [this] { showCurrentId(); });
+    connect(&isc, &QAbstractItemModel::modelReset, this, [this] { showCurrentId(); });
+}
+
+void MembersTab::showCurrentId()
+{
+    const Dataset &isc = data().ISC;
+    ID_ISC1->setText(isc.isActive() && isc.currentRow() >= 0 ? isc.text(QStringLiteral("ID")) : QString());
+}
+
+bool MembersTab::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DBGridISC && event->type() == QEvent::KeyRelease)
+        OrviaApplication::run([this] { DBGridISCKeyUp(); });
+    else if (watched == DBGridISC->viewport() && event->type() == QEvent::MouseButtonRelease)
+        OrviaApplication::run([this] { DBGridISCMouseUp(); });
+    return TabPage::eventFilter(watched, event);
 }
 
 void MembersTab::Tab1Show()
@@ -132,4 +189,13 @@ void MembersTab::Tab1Show()
     host().setMemberSearchEnabled(true);
     bAutoSizeDBGridISC->click();
     DataUltimaModifica->setDateTime(QDateTime::currentDateTime());
+}
+
+void MembersTab::ResetMemberTab()
+{
+    DBGridISC->clearTitleBold();
+    DBGridISC->clearKeySelection();
+    cbFiltroColonne->setCurrentIndex(-1);
+    LabelRowNum->setText(QStringLiteral("..."));
+    ID_ISC1->clear();
 }
