@@ -56,6 +56,7 @@ private Q_SLOTS:
     void barsFitAnOfficeScreen();
 
 private:
+    void checkBar(QFrame *bar, bool everything);
     int sqlCount(const QString &where) const
     {
         return m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM ISC WHERE ") + where).toInt();
@@ -432,47 +433,59 @@ void TestMemberViews::barsFitAnOfficeScreen()
     QFETCH(bool, everything);
     QFETCH(QStringList, kept);
     TfMain &win = m_w->win();
-    // The longest name and percentages the filter bar shows.
-    QVERIFY(m_w->op().click(QStringLiteral("cb1")));
-    QVERIFY(m_w->op().click(QStringLiteral("bEsegui")));
-    QVERIFY(m_w->pickView(QStringLiteral("PAGANTI > SEC. II GRADO")));
-    m_w->op().find<QLabel>(QStringLiteral("LabelSelezione"))->setText(QStringLiteral("ISCRITTI PER ORDINE DI SCUOLE SELEZIONATE (SENZA ATA)"));
-    win.resize(width, 768);
-    QTest::qWait(50);
-    for (const char *barName : {"PanelConn", "PanelSQL"}) {
-        auto *bar = m_w->op().find<QFrame>(QLatin1String(barName));
-        QCOMPARE(bar->width(), win.centralWidget()->width());
-        QList<QWidget *> shown;
-        for (QWidget *w : bar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (w->objectName().isEmpty())
-                continue;
-            if (w->isHidden()) {
-                QVERIFY2(!everything, qPrintable(w->objectName() + " gave way at 1024"));
-                continue;
-            }
-            shown << w;
-            const QRect g = w->geometry();
-            QVERIFY2(bar->rect().contains(g), qPrintable(w->objectName() + " runs off the bar"));
-            // A caption is never cut: buttons and boxes get their whole size hint,
-            // labels the height their wrapped text needs.
-            if (auto *l = qobject_cast<QLabel *>(w)) {
-                if (l->wordWrap())
-                    QVERIFY2(l->heightForWidth(g.width()) <= g.height(), qPrintable(w->objectName() + " is cut"));
-                else
-                    QVERIFY2(l->sizeHint().width() <= g.width(), qPrintable(w->objectName() + " is cut"));
-            } else if (qobject_cast<QAbstractButton *>(w)) {
-                QVERIFY2(w->sizeHint().width() <= g.width(), qPrintable(w->objectName() + " is cut"));
-            }
+    // The filter bar with its longest name, then with the percentages of a paying view.
+    for (int setup = 0; setup < 2; ++setup) {
+        win.resize(1400, 768);
+        if (setup == 0) {
+            QVERIFY(m_w->op().click(QStringLiteral("cb1")));
+            QVERIFY(m_w->op().click(QStringLiteral("bEsegui")));
+        } else {
+            QVERIFY(m_w->pickView(QStringLiteral("PAGANTI > SEC. II GRADO")));
+            QVERIFY(m_w->text("LabelPercentuale").startsWith(QStringLiteral("Paganti:")));
         }
-        for (int i = 0; i < shown.size(); ++i) {
-            for (int j = i + 1; j < shown.size(); ++j)
-                QVERIFY2(!shown[i]->geometry().intersects(shown[j]->geometry()),
-                         qPrintable(shown[i]->objectName() + " overlaps " + shown[j]->objectName()));
+        win.resize(width, 768);
+        QTest::qWait(50);
+        for (const char *barName : {"PanelConn", "PanelSQL"}) {
+            checkBar(m_w->op().find<QFrame>(QLatin1String(barName)), everything);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        // The views and their names are the last to give way.
+        for (const QString &name : kept)
+            QVERIFY2(m_w->op().find<QWidget>(name)->isVisible(), qPrintable(name));
+    }
+}
+
+void TestMemberViews::checkBar(QFrame *bar, bool everything)
+{
+    QCOMPARE(bar->width(), m_w->win().centralWidget()->width());
+    QList<QWidget *> shown;
+    for (QWidget *w : bar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (w->objectName().isEmpty())
+            continue;
+        if (w->isHidden()) {
+            QVERIFY2(!everything, qPrintable(w->objectName() + " gave way at 1024"));
+            continue;
+        }
+        shown << w;
+        const QRect g = w->geometry();
+        QVERIFY2(bar->rect().contains(g), qPrintable(w->objectName() + " runs off the bar"));
+        // A caption is never cut: buttons get their whole size hint, labels the height
+        // their wrapped text needs.
+        if (auto *l = qobject_cast<QLabel *>(w)) {
+            if (l->wordWrap())
+                QVERIFY2(l->heightForWidth(g.width()) <= g.height(), qPrintable(w->objectName() + " is cut"));
+            else
+                QVERIFY2(l->sizeHint().width() <= g.width(), qPrintable(w->objectName() + " is cut"));
+        } else if (qobject_cast<QAbstractButton *>(w)) {
+            QVERIFY2(w->sizeHint().width() <= g.width(), qPrintable(w->objectName() + " is cut"));
         }
     }
-    // The views and their names are the last to give way.
-    for (const QString &name : kept)
-        QVERIFY2(m_w->op().find<QWidget>(name)->isVisible(), qPrintable(name));
+    for (int i = 0; i < shown.size(); ++i) {
+        for (int j = i + 1; j < shown.size(); ++j)
+            QVERIFY2(!shown[i]->geometry().intersects(shown[j]->geometry()),
+                     qPrintable(shown[i]->objectName() + " overlaps " + shown[j]->objectName()));
+    }
 }
 
 int main(int argc, char *argv[])

@@ -16,11 +16,12 @@ struct ButtonLook
     const char *hint;
 };
 
+// First and last are drawn from the arrows: the media glyphs are missing from common fonts.
 const ButtonLook kLooks[] = {
-    {DBNavigator::First, "bFirst", "\u23EE", "Va al primo record"},
+    {DBNavigator::First, "bFirst", "|\u25C0", "Va al primo record"},
     {DBNavigator::Prior, "bPrior", "\u25C0", "Va al record precedente"},
     {DBNavigator::Next, "bNext", "\u25B6", "Va al record successivo"},
-    {DBNavigator::Last, "bLast", "\u23ED", "Va all'ultimo record"},
+    {DBNavigator::Last, "bLast", "\u25B6|", "Va all'ultimo record"},
     {DBNavigator::Insert, "bInsert", "+", "Inserisci un nuovo record"},
     {DBNavigator::Delete, "bDelete", "\u2212", "Elimina il record"},
     {DBNavigator::Edit, "bEdit", "\u25B2", "Modifica il record"},

@@ -14,6 +14,7 @@
 #include "ui/main/Look.h"
 #include "ui/main/OrviaApplication.h"
 #include "ui/main/SplitButton.h"
+#include "ui/main/WrapLabel.h"
 #include "ui/members/MembersTab.h"
 #include "ui/record/RecordTab.h"
 #include "ui/schools/ClassesTab.h"
@@ -367,16 +368,11 @@ void TfMain::buildFilterBar()
     Look::setTextColor(LabelNumIscritti, Look::kYellow);
     LabelNumIscritti->setMinimumWidth(40);
     // The names of the views and the percentages may take two lines rather than be cut.
-    LabelSelezione = named(new QLabel(QStringLiteral("..."), PanelSQL), "LabelSelezione",
+    LabelSelezione = named(new WrapLabel(QStringLiteral("..."), PanelSQL), "LabelSelezione",
                            QStringLiteral("Nome del filtro iscritti o scuole attivo"));
     Look::setBold(LabelSelezione);
-    LabelPercentuale = named(new QLabel(QStringLiteral("."), PanelSQL), "LabelPercentuale",
+    LabelPercentuale = named(new WrapLabel(QStringLiteral("."), PanelSQL), "LabelPercentuale",
                              QStringLiteral("Percentuali paganti"));
-    for (QLabel *l : {LabelSelezione, LabelPercentuale}) {
-        l->setWordWrap(true);
-        l->setMinimumWidth(80);
-        l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    }
 
     row->addWidget(bTogglecbOrdine);
     for (QCheckBox *c : {cb1, cb2, cb3, cb4})
@@ -387,9 +383,10 @@ void TfMain::buildFilterBar()
     row->addSpacing(10);
     row->addWidget(LabelNumIscritti);
     row->addSpacing(6);
-    row->addWidget(LabelSelezione, 3);
+    row->addWidget(LabelSelezione);
     row->addSpacing(10);
-    row->addWidget(LabelPercentuale, 2);
+    row->addWidget(LabelPercentuale);
+    row->addStretch(1);
 
     // The school-order filter is the first to give way on a narrow window.
     m_sqlBarRoom = new GiveWayBar(PanelSQL);

@@ -1,6 +1,8 @@
 #include "ui/members/MembersTab.h"
 
 #include "data/Tdm.h"
+#include "ui/db/DBEdit.h"
+#include "ui/db/DBNavigator.h"
 #include "ui/main/Look.h"
 #include "ui/main/OrviaApplication.h"
 #include "ui/main/SplitButton.h"
@@ -82,8 +84,7 @@ MembersTab::MembersTab(QWidget *parent)
     PanelTopTabellaIscritti = new QFrame(this);
     auto *bar = Look::barLayout(PanelTopTabellaIscritti, "PanelTopTabellaIscritti");
     bAutoSizeDBGridISC = Look::autoSizeButton(PanelTopTabellaIscritti, "bAutoSizeDBGridISC");
-    NavISC1 = named(new QWidget(PanelTopTabellaIscritti), "NavISC1");
-    NavISC1->setFixedWidth(130);
+    NavISC1 = named(new DBNavigator(DBNavigator::kBrowse, PanelTopTabellaIscritti), "NavISC1");
     cbFiltroColonne = named(new QComboBox(PanelTopTabellaIscritti), "cbFiltroColonne",
                             QStringLiteral("Seleziona le colonne da visualizzare"));
     for (const ColumnPreset &preset : columnPresets())
@@ -105,7 +106,7 @@ MembersTab::MembersTab(QWidget *parent)
                             "bNascondiMostra", QStringLiteral("Nascondi o mostra gli iscritti selezionati"));
     LabelRowNum = named(new QLabel(QStringLiteral("..."), PanelTopTabellaIscritti), "LabelRowNum",
                         QStringLiteral("Numero della riga"));
-    ID_ISC1 = named(new QLineEdit(PanelTopTabellaIscritti), "ID_ISC1", QStringLiteral("ID iscritto"));
+    ID_ISC1 = named(new DBEdit(PanelTopTabellaIscritti), "ID_ISC1", QStringLiteral("ID iscritto"));
     ID_ISC1->setReadOnly(true);
     ID_ISC1->setFixedWidth(70);
     ID_ISC1->setAlignment(Qt::AlignCenter);
@@ -150,6 +151,8 @@ void MembersTab::attached()
 {
     Dataset &isc = data().ISC;
     DBGridISC->setDataset(&isc);
+    NavISC1->setDataset(&isc);
+    ID_ISC1->setDataSource(&isc, QStringLiteral("ID"));
     connect(bAutoSizeDBGridISC, &QPushButton::clicked, this, guarded([this] { bAutoSizeDBGridISCClick(); }));
     connect(cbFiltroColonne, &QComboBox::activated, this, guarded([this] { cbFiltroColonneClick(); }));
     connect(DBGridISC, &QAbstractItemView::doubleClicked, this, guarded([this] { DBGridISCDblClick(); }));
@@ -162,17 +165,6 @@ void MembersTab::attached()
     connect(bSelezionati, &QPushButton::clicked, this, guarded([this] { bSelezionatiClick(); }));
     connect(bNascondiMostra, &QToolButton::clicked, this, guarded([this] { bNascondiMostraClick(); }));
     connect(bNascondiMostra, &SplitButton::dropDownClicked, this, guarded([this] { bNascondiMostraClick(); }));
-
-    // The box at the bar's right end always shows the current member's identifier.
-    connect(&isc, &Dataset::currentRowChanged, this, [this] { showCurrentId(); });
-    connect(&isc, &QAbstractItemModel::dataChanged, this, [this] { showCurrentId(); });
-    connect(&isc, &QAbstractItemModel::modelReset, this, [this] { showCurrentId(); });
-}
-
-void MembersTab::showCurrentId()
-{
-    const Dataset &isc = data().ISC;
-    ID_ISC1->setText(isc.isActive() && isc.currentRow() >= 0 ? isc.text(QStringLiteral("ID")) : QString());
 }
 
 bool MembersTab::eventFilter(QObject *watched, QEvent *event)
@@ -197,5 +189,4 @@ void MembersTab::ResetMemberTab()
     DBGridISC->clearKeySelection();
     cbFiltroColonne->setCurrentIndex(-1);
     LabelRowNum->setText(QStringLiteral("..."));
-    ID_ISC1->clear();
 }

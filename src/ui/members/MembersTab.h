@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QPointer>
 
+class DBEdit;
+class DBNavigator;
 class QComboBox;
 class QDateTimeEdit;
 class QFrame;
@@ -39,7 +41,7 @@ public:
 
     QFrame *PanelTopTabellaIscritti;
     QPushButton *bAutoSizeDBGridISC;
-    QWidget *NavISC1;
+    DBNavigator *NavISC1;
     QComboBox *cbFiltroColonne;
     QDateTimeEdit *DataUltimaModifica;
     QPushButton *bPrima;
@@ -48,7 +50,7 @@ public:
     QPushButton *bSelezionati;
     SplitButton *bNascondiMostra;
     QLabel *LabelRowNum;
-    QLineEdit *ID_ISC1;
+    DBEdit *ID_ISC1;
     DBGrid *DBGridISC;
 
     // ---- handlers
@@ -81,7 +83,6 @@ protected:
 private:
     QVariant cellStyle(int row, const QString &field, int role) const;
     void setVisibility(bool hide);
-    void showCurrentId();
 
     QPointer<QMenu> m_hideShowMenu;
 };

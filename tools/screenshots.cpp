@@ -1,0 +1,148 @@
+// Takes the README's pictures of the member tab by working the real window as an operator
+// does (clicks on its controls and titles, entries of its menus), then saving the window.
+//   orvia-screenshots <folder>      writes screenshot-members.png and screenshot-1024.png
+// The member database is the demo file of the program folder, unless --database names one.
+// It only reads: nothing in the database changes.
+
+#include "app/AppConfig.h"
+#include "data/Tdm.h"
+#include "ui/db/DBGrid.h"
+#include "ui/main/OrviaApplication.h"
+#include "ui/main/SplitButton.h"
+#include "ui/main/TfMain.h"
+#include "ui/members/MembersTab.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QItemSelectionModel>
+#include <QTextStream>
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(40);
+    }
+}
+
+void click(QWidget *w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(std::min(w->width() / 2, w->width() - 22), w->height() / 2));
+    settle();
+}
+
+void clickTitle(DBGrid *grid, const QString &field)
+{
+    QHeaderView *titles = grid->horizontalHeader();
+    const int logical = grid->logicalAt(grid->positionOf(field));
+    const int x = titles->sectionViewportPosition(logical) + titles->sectionSize(logical) / 2;
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, QPoint(x, titles->height() / 2));
+    settle();
+}
+
+// The entry of the view menu under "Seleziona", as the operator picks it.
+bool pickView(TfMain &window, const QString &submenu, const QString &entry)
+{
+    QMenu *menu = window.PopMenu;
+    if (!submenu.isEmpty()) {
+        menu = nullptr;
+        for (QAction *a : window.PopMenu->actions()) {
+            if (a->menu() && a->text() == submenu)
+                menu = a->menu();
+        }
+    }
+    if (!menu)
+        return false;
+    for (QAction *a : menu->actions()) {
+        if (a->text() == entry) {
+            window.bSelezionaIscrittiClick();
+            window.PopMenu->hide();
+            a->trigger();
+            settle();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool save(QWidget &window, const QString &path)
+{
+    settle();
+    if (!window.grab().save(path)) {
+        QTextStream(stderr) << "screenshots: cannot write " << path << "\n";
+        return false;
+    }
+    QTextStream(stdout) << path << "\n";
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    OrviaApplication app(argc, argv);
+    AppConfig::initialise(app.arguments().mid(1));
+    AppConfig::setProbeTarget(QString());
+    const QStringList args = app.arguments();
+    const QString folder = args.size() > 1 && !args.last().startsWith(QLatin1String("--")) ? args.last()
+                                                                                            : QStringLiteral("docs");
+    QDir().mkpath(folder);
+
+    TfMain window;
+    dm = new Tdm;
+    window.endProgram = [] {};
+    window.resize(1600, 1000);
+    window.move(0, 0);
+    window.show();
+    settle();
+    click(window.bAccedi);
+    if (!window.isLoggedIn()) {
+        QTextStream(stderr) << "screenshots: the login failed\n";
+        return 1;
+    }
+
+    // The member tab: the paying members of the primary school with their percentages,
+    // sex and paying state shown in their colours, sorted by surname (bold title).
+    MembersTab *tab = window.Tab1;
+    DBGrid *grid = tab->DBGridISC;
+    if (!pickView(window, QStringLiteral("PAGANTI"), QStringLiteral("PRIMARIA")))
+        return 1;
+    grid->setColumnVisibleAt(grid->positionOf(QStringLiteral("SESSO")), true);
+    grid->setColumnVisibleAt(grid->positionOf(QStringLiteral("PAGANTE")), true);
+    click(tab->bAutoSizeDBGridISC);
+    clickTitle(grid, QStringLiteral("COGN"));
+    // Back to the top of the list, and a few members picked with Ctrl.
+    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+    settle();
+    for (int r : {2, 4, 5}) {
+        const QRect row = grid->visualRect(grid->model()->index(r, grid->logicalAt(0)));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, r == 2 ? Qt::NoModifier : Qt::ControlModifier, row.center());
+    }
+    settle();
+    if (!save(window, folder + QStringLiteral("/screenshot-members.png")))
+        return 1;
+
+    // A common office screen: the longest view name, every control of both bars whole.
+    window.resize(1024, 768);
+    click(window.Radio2);
+    for (QCheckBox *c : {window.cb1, window.cb3})
+        click(c);
+    click(window.bEsegui);
+    clickTitle(grid, QStringLiteral("NOME"));
+    if (!save(window, folder + QStringLiteral("/screenshot-1024.png")))
+        return 1;
+
+    window.close();
+    dm->Conn.disconnect();
+    delete dm;
+    dm = nullptr;
+    return 0;
+}
