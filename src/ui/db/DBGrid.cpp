@@ -508,9 +508,23 @@ void DBGrid::setStartWidth(int logical, int width)
     if (logical >= m_startWidths.size())
         m_startWidths.resize(m_model->columnCount());
     m_startWidths[logical] = width;
+    // With fitting on, the fitting sizes what shows; a hidden column is sized when shown.
+    if (m_fit)
+        return;
     m_fitting = true;
     horizontalHeader()->resizeSection(logical, width);
     m_fitting = false;
+}
+
+void DBGrid::beginWidthChanges()
+{
+    ++m_widthBatch;
+}
+
+void DBGrid::endWidthChanges()
+{
+    if (m_widthBatch > 0 && --m_widthBatch == 0)
+        refit();
 }
 
 void DBGrid::moveColumn(int fromPosition, int toPosition)

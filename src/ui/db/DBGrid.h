@@ -118,6 +118,20 @@ public:
     int columnWidthAt(int position) const;      // the starting width; 0 while hidden
     void setColumnWidthAt(int position, int width); // kept for later when hidden
     int shownWidthAt(int position) const;       // on screen now; 0 while hidden
+    // Several widths set in a row are fitted once, at the end.
+    void beginWidthChanges();
+    void endWidthChanges();
+    class WidthChanges
+    {
+    public:
+        explicit WidthChanges(DBGrid *grid) : m_grid(grid) { m_grid->beginWidthChanges(); }
+        ~WidthChanges() { m_grid->endWidthChanges(); }
+        WidthChanges(const WidthChanges &) = delete;
+        WidthChanges &operator=(const WidthChanges &) = delete;
+
+    private:
+        DBGrid *m_grid;
+    };
     // What dragging a title does.
     void moveColumn(int fromPosition, int toPosition);
     // Fields of the visible columns, in their current order.
@@ -176,6 +190,7 @@ private:
     QVector<int> m_startWidths; // by column
     bool m_fit = false;
     bool m_fitting = false;
+    int m_widthBatch = 0;
     int m_minimumWidth = 50;
     QString m_contentField;
     int m_contentWidth = 0;

@@ -76,7 +76,7 @@ int DBGrid::contentWidth()
 
 void DBGrid::refit()
 {
-    if (!m_fit || m_fitting || m_model->columnCount() == 0)
+    if (!m_fit || m_fitting || m_widthBatch > 0 || m_model->columnCount() == 0)
         return;
     QHeaderView *titles = horizontalHeader();
     const int contentLogical =

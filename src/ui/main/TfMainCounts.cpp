@@ -63,6 +63,7 @@ void TfMain::AutoSizeDBGrid(DBGrid *grid)
     if (!ds || !ds->isActive() || ds->recordCount() < 1)
         return;
     WaitCursor wait;
+    DBGrid::WidthChanges once(grid);
     for (int position = 0; position < grid->columnCount(); ++position) {
         if (!grid->isColumnVisibleAt(position))
             continue;

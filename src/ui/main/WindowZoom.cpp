@@ -112,6 +112,7 @@ void WindowZoom::scaleBy(QWidget *window, int percent)
         if (auto *grid = qobject_cast<DBGrid *>(w)) {
             QHeaderView *rows = grid->verticalHeader();
             rows->setDefaultSectionSize(scaled(designed(rows, kRows, rows->defaultSectionSize()), f));
+            DBGrid::WidthChanges once(grid);
             for (int pos = 0; pos < grid->columnCount(); ++pos) {
                 if (grid->columnWidthAt(pos) > 0)
                     grid->setColumnWidthAt(pos, scaled(grid->columnWidthAt(pos), step));

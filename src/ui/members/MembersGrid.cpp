@@ -42,6 +42,7 @@ private:
 
 void MembersTab::bAutoSizeDBGridISCClick()
 {
+    DBGrid::WidthChanges once(DBGridISC);
     host().AutoSizeDBGrid(DBGridISC);
     for (const FixedWidth &w : kMemberWidths)
         DBGridISC->setColumnWidthAt(w.position, w.width);
@@ -50,6 +51,7 @@ void MembersTab::bAutoSizeDBGridISCClick()
 void MembersTab::cbFiltroColonneClick()
 {
     Paused paused(DBGridISC);
+    DBGrid::WidthChanges once(DBGridISC);
     std::exception_ptr failure;
     try {
         const int chosen = cbFiltroColonne->currentIndex();
