@@ -181,6 +181,21 @@ int main(int argc, char **argv)
         firstPageMs.push_back(double(t.nsecsElapsed()) / 1e6);
         reportPages = engine.totalPages();
     }
+    // Every page laid out and kept, as a preview holds them.
+    double layoutMs = 0;
+    double preparedMb = 0;
+    {
+        const double rssBefore = residentMb();
+        QElapsedTimer t;
+        t.start();
+        const PreparedReport all = ReportEngine(memberList, sources).runAll();
+        layoutMs = double(t.nsecsElapsed()) / 1e6;
+        preparedMb = residentMb() - rssBefore;
+        if (int(all.pages.size()) != reportPages) {
+            QTextStream(stderr) << "the two runs laid out different page counts\n";
+            return 1;
+        }
+    }
     QTemporaryDir tmp;
     std::vector<double> pdfS;
     for (int i = 0; i < 2; ++i) {
@@ -196,6 +211,8 @@ int main(int argc, char **argv)
     out << "report_10k_rows " << data.ISC.recordCount() << " rows\n";
     out << "report_10k_pages " << reportPages << " pages\n";
     out << "report_10k_first_page_layout_ms " << QString::number(best(firstPageMs), 'f', 1) << " ms\n";
+    out << "report_10k_layout_ms " << QString::number(layoutMs, 'f', 0) << " ms\n";
+    out << "report_10k_prepared_mb " << QString::number(preparedMb, 'f', 1) << " MB\n";
     out << "report_10k_pdf_s " << QString::number(best(pdfS), 'f', 2) << " s\n";
     out << "report_10k_pdf_kb " << QFileInfo(tmp.filePath(QStringLiteral("elenco.pdf"))).size() / 1024 << " kB\n";
     out.flush();

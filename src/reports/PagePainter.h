@@ -13,7 +13,9 @@ class PagePainter
 {
 public:
     // The page's top-left corner is at the painter's origin; `scale` is device units per
-    // page pixel (a 96-dpi pixel), e.g. resolution / 96 for a printer.
+    // page pixel (a 96-dpi pixel), e.g. resolution / 96 for a printer. A printer must be in
+    // full-page mode, so that its origin is the corner of the sheet and not of the
+    // printable area, or every page shifts by the printer's own margins.
     static void paint(QPainter &painter, const PreparedPage &page, double scale);
     // The page on a white image at `dpi`.
     static QImage toImage(const PreparedPage &page, double dpi = 96);
