@@ -95,7 +95,7 @@ private Q_SLOTS:
         Dataset &isc = m_dm->ISC;
         isc.open(QStringLiteral("SELECT * FROM ISC ORDER BY COGN, NOME"));
         QCOMPARE(isc.recordCount(), 1200);
-        ReportEngine engine(TemplateLoader::loadFile(QStringLiteral(ORVIA_PROGRAM_DIR "/Orvia_Report/Elenco iscritti.fr3")),
+        ReportEngine engine(TemplateLoader::loadFile(QStringLiteral(ORVIA_SOURCE_DIR "/reports/Elenco iscritti.fr3")),
                             ReportDataSources::forDataModule(*m_dm));
         const QString pdf = m_out.filePath(QStringLiteral("elenco.pdf"));
         QVERIFY(PdfExporter().write(engine, pdf));
