@@ -48,6 +48,14 @@ ReportDataSources sources()
 
 } // namespace
 
+// The application below is never torn down, so at exit the font libraries still hold
+// what they set up once for the whole process (fontconfig's parsed configuration among
+// it). Leaks are looked for after every input instead, where a leak would be ours.
+extern "C" const char *__lsan_default_options()
+{
+    return "leak_check_at_exit=0";
+}
+
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/ReportError.h"
+#include "reports/ExpressionError.h"
 
 #include <QString>
 #include <QVariant>
@@ -8,12 +8,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-class ExpressionError : public ReportError
-{
-public:
-    using ReportError::ReportError;
-};
 
 // A parsed expression of a template: fields <DS."F">, system variables (Page#, Line#,
 // Date...), operators, function calls and aggregates over a band.

@@ -6,6 +6,7 @@
 #include "reports/PreparedPage.h"
 #include "reports/PreparedReport.h"
 #include "reports/ReportDataSources.h"
+#include "reports/ReportProgress.h"
 #include "reports/ReportTemplate.h"
 
 #include <QDateTime>
@@ -15,15 +16,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-struct ReportProgress
-{
-    int pass = 1;      // 1 counts the pages of a report that prints its total, 2 lays out
-    int passes = 1;
-    int rowsDone = 0;
-    int rowsTotal = 0;
-    int pagesDone = 0;
-};
 
 // Lays a template out over its datasets, page by page. Layout is a pure function of
 // the template and the rows: the preview, the printer and every export draw the
@@ -42,13 +34,15 @@ public:
     ReportEngine(const ReportEngine &) = delete;
     ReportEngine &operator=(const ReportEngine &) = delete;
 
-    // Called every few rows and after every page; returning false stops the run.
+    // Called every few rows and after every page; returning false stops the run. It may let
+    // the window process its events, but must not destroy the engine from there.
     void setProgressHandler(std::function<bool(const ReportProgress &)> handler) { m_progress = std::move(handler); }
     // The moment Date, Time and Now print; the start of the run unless set.
     void setNow(const QDateTime &now) { m_now = now; }
 
     bool twoPasses() const { return m_compiled.usesTotalPages; }
     // The next finished page; false once there are no more (or the run was stopped).
+    // Throws ReportError for an expression that fails on the data; the run is then over.
     bool nextPage(PreparedPage &page);
     bool atEnd() const { return m_phase == Phase::Done && m_ready.empty(); }
     bool wasStopped() const { return m_stopped; }
