@@ -11,6 +11,10 @@ Tdm *dm = nullptr;
 const QString Tdm::kUniqueCredentialsMessage =
     QStringLiteral("Attenzione: i campi Nome utente e Password devono essere univoci.");
 
+// The municipality file ships with the program and is opened with this account, whatever
+// the member database uses.
+const QString Tdm::kComuniPassword = QStringLiteral("206rtk913");
+
 namespace {
 
 FieldDef text(const char *name, int size, const char *label, bool centered = false)
@@ -279,6 +283,18 @@ void Tdm::CommitSCU()
 void Tdm::CommitCLA()
 {
     commitDataset(CLA);
+}
+
+void Tdm::ApriComuni()
+{
+    ConnComuni.disconnect();
+    ConnComuni.clearParams();
+    ConnComuni.setParams(AppConfig::municipalityDatabase(), AppConfig::dbUser(), kComuniPassword);
+    ConnComuni.connect();
+    if (!COMUNI.isActive()) {
+        COMUNI.setSql(COMUNI.storedSql());
+        COMUNI.open();
+    }
 }
 
 void Tdm::SCUBeforeInsert(Dataset &)

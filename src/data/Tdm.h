@@ -34,6 +34,11 @@ public:
     void CommitSCU();
     void CommitCLA();
 
+    // (Re)connects the municipality database, the local file Orvia_Data/COMUNI.FDB of the
+    // program folder, and opens COMUNI on its whole directory ("SELECT * FROM COM ORDER
+    // BY COMUNE"). Every call reconnects. Throws DbError when the file cannot be opened.
+    void ApriComuni();
+
     // Dataset events.
     void SCUBeforeInsert(Dataset &ds);
     void SCUAfterInsert(Dataset &ds);
@@ -55,6 +60,7 @@ public:
     static const FieldDefs &comFields();
 
     static const QString kUniqueCredentialsMessage;
+    static const QString kComuniPassword;
 
 Q_SIGNALS:
     // The grids of the schools and classes tabs drop their row selection.

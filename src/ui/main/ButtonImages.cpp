@@ -60,6 +60,56 @@ void list(QPainter &p)
         p.drawLine(QPointF(4.5, y), QPointF(11.5, y));
 }
 
+void cross(QPainter &p)
+{
+    p.setPen(QPen(QColor(200, 30, 30), 2.4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
+    p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
+}
+
+void arrow(QPainter &p)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(40, 110, 200));
+    const QPointF head[] = {{5, 3}, {12, 8}, {5, 13}};
+    p.drawPolygon(head, 3);
+}
+
+void townHall(QPainter &p)
+{
+    p.setPen(QPen(QColor(70, 70, 90), 1));
+    p.setBrush(QColor(200, 205, 220));
+    const QPointF pediment[] = {{1.5, 6}, {8, 1.5}, {14.5, 6}};
+    p.drawPolygon(pediment, 3);
+    p.drawRect(QRectF(1.5, 13, 13, 1.5));
+    p.setBrush(QColor(240, 240, 245));
+    for (double x : {3.0, 7.0, 11.0})
+        p.drawRect(QRectF(x, 6.5, 2, 6.5));
+}
+
+void envelope(QPainter &p)
+{
+    p.setPen(QPen(QColor(60, 60, 90), 1));
+    p.setBrush(QColor(250, 245, 225));
+    p.drawRect(QRectF(1.5, 3.5, 13, 9));
+    const QPointF flap[] = {{1.5, 3.5}, {8, 8.5}, {14.5, 3.5}};
+    p.drawPolyline(flap, 3);
+    p.setPen(QPen(QColor(0, 140, 0), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QPointF tick[] = {{8.5, 12}, {10.5, 14}, {15, 9}};
+    p.drawPolyline(tick, 3);
+}
+
+void turningArrow(QPainter &p)
+{
+    p.setPen(QPen(QColor(20, 110, 40), 2, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(3, 3, 10, 10), 90 * 16, 270 * 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(20, 110, 40));
+    const QPointF head[] = {{8, 0.5}, {12, 3}, {8, 5.5}};
+    p.drawPolygon(head, 3);
+}
+
 } // namespace
 
 QIcon icon(int index)
@@ -74,6 +124,21 @@ QIcon icon(int index)
         QPainter p(&pixmap);
         p.setRenderHint(QPainter::Antialiasing);
         switch (index) {
+        case Cancel:
+            cross(p);
+            break;
+        case Entry:
+            arrow(p);
+            break;
+        case Town:
+            townHall(p);
+            break;
+        case MailCheck:
+            envelope(p);
+            break;
+        case Refresh:
+            turningArrow(p);
+            break;
         case Hide:
             eye(p, true);
             break;
