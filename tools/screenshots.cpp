@@ -1,6 +1,7 @@
 // Takes the README's pictures of the member tab by working the real window as an operator
 // does (clicks on its controls and titles, entries of its menus), then saving the window.
-//   orvia-screenshots <folder>      writes screenshot-members.png and screenshot-1024.png
+//   orvia-screenshots <folder>      writes screenshot-members.png, screenshot-schools.png,
+//                                   screenshot-classes.png and screenshot-1024.png
 // The member database is the demo file of the program folder, unless --database names one.
 // It only reads: nothing in the database changes.
 
@@ -11,9 +12,15 @@
 #include "ui/main/SplitButton.h"
 #include "ui/main/TfMain.h"
 #include "ui/members/MembersTab.h"
+#include "ui/schools/ClassesTab.h"
+#include "ui/schools/SchoolsTab.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QDir>
 #include <QHeaderView>
 #include <QMenu>
@@ -73,6 +80,32 @@ bool pickView(TfMain &window, const QString &submenu, const QString &entry)
     return false;
 }
 
+void chooseTab(TfMain &window, int index)
+{
+    QTabBar *bar = window.PageControl->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    settle();
+}
+
+void choose(QComboBox *list, const QString &entry)
+{
+    const int index = list->findText(entry);
+    list->setCurrentIndex(index);
+    Q_EMIT list->activated(index);
+    settle();
+}
+
+void clickRows(DBGrid *grid, std::initializer_list<int> rows)
+{
+    bool first = true;
+    for (int r : rows) {
+        const QRect row = grid->visualRect(grid->model()->index(r, grid->logicalAt(0)));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, first ? Qt::NoModifier : Qt::ControlModifier, row.center());
+        first = false;
+    }
+    settle();
+}
+
 bool save(QWidget &window, const QString &path)
 {
     settle();
@@ -129,6 +162,27 @@ int main(int argc, char **argv)
     settle();
     if (!save(window, folder + QStringLiteral("/screenshot-members.png")))
         return 1;
+
+    // The schools register: the comprehensive institutes by municipality, two of them picked.
+    SchoolsTab *schools = window.Tab3;
+    chooseTab(window, 2);
+    choose(schools->cbFiltroScuole, QStringLiteral("COMPRENSIVI = C"));
+    clickTitle(schools->DBGridSCU, QStringLiteral("COMUNE"));
+    clickTitle(schools->DBGridSCU, QStringLiteral("COMUNE"));
+    clickRows(schools->DBGridSCU, {1, 3});
+    if (!save(window, folder + QStringLiteral("/screenshot-schools.png")))
+        return 1;
+
+    // The competition classes whose code begins with "A0".
+    ClassesTab *classes = window.Tab4;
+    chooseTab(window, 3);
+    classes->eCercaCLA->setFocus();
+    QTest::keyClicks(classes->eCercaCLA, QStringLiteral("a0"));
+    settle();
+    clickRows(classes->DBGridCLA, {2});
+    if (!save(window, folder + QStringLiteral("/screenshot-classes.png")))
+        return 1;
+    chooseTab(window, 0);
 
     // A common office screen: the longest view name, every control of both bars whole.
     window.resize(1024, 768);

@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <QTableView>
@@ -146,7 +147,11 @@ public:
     // ---- width fitting
     void setFitToWidth(bool on, int minimumWidth = 50);
     // The column of this field is at least as wide as its longest shown value.
-    void setContentWidthField(const QString &field);
+    void setContentWidthField(const QString &field) { setContentWidthFields({field}); }
+    void setContentWidthFields(const QStringList &fields);
+    // With room to spare, the other columns first grow toward their longest shown value,
+    // in their order, before what is left is shared out.
+    void setGrowToContent(bool on);
 
     // ---- deleting: Ctrl+Delete asks, then deletes the current row or every selected one.
     void setConfirmDelete(bool on) { m_confirmDelete = on; }
@@ -179,7 +184,7 @@ private:
     bool keyed() const { return m_multiSelect && !m_keys.keyField().isEmpty(); }
     void setStartWidth(int logical, int width);
     void refit();
-    int contentWidth();
+    int contentWidth(int logical);
 
     DBGridModel *m_model;
     bool m_following = false;
@@ -192,8 +197,9 @@ private:
     bool m_fitting = false;
     int m_widthBatch = 0;
     int m_minimumWidth = 50;
-    QString m_contentField;
-    int m_contentWidth = 0;
+    QStringList m_contentFields;
+    bool m_growToContent = false;
+    QHash<int, int> m_contentWidths; // by column, while not dirty
     bool m_contentDirty = true;
     bool m_confirmDelete = false;
     QToolButton *m_chooserButton = nullptr;

@@ -47,31 +47,40 @@ void DBGrid::setFitToWidth(bool on, int minimumWidth)
     refit();
 }
 
-void DBGrid::setContentWidthField(const QString &field)
+void DBGrid::setContentWidthFields(const QStringList &fields)
 {
-    m_contentField = field;
+    m_contentFields = fields;
     m_contentDirty = true;
     refit();
 }
 
-int DBGrid::contentWidth()
+void DBGrid::setGrowToContent(bool on)
 {
-    if (!m_contentDirty)
-        return m_contentWidth;
-    m_contentDirty = false;
-    m_contentWidth = 0;
+    m_growToContent = on;
+    refit();
+}
+
+int DBGrid::contentWidth(int logical)
+{
+    if (m_contentDirty) {
+        m_contentDirty = false;
+        m_contentWidths.clear();
+    }
+    const auto known = m_contentWidths.constFind(logical);
+    if (known != m_contentWidths.constEnd())
+        return *known;
+    int width = 0;
     Dataset *ds = dataset();
-    const int logical = positionOf(m_contentField) < 0 ? -1 : logicalAt(positionOf(m_contentField));
-    if (!ds || !ds->isActive() || logical < 0)
-        return 0;
-    const int row = ds->longestTextRow(ds->fieldIndex(m_contentField));
-    if (row < 0)
-        return 0;
-    const QVariant font = m_model->data(m_model->index(row, logical), Qt::FontRole);
-    const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : this->font());
-    const QString text = m_model->data(m_model->index(row, logical), Qt::DisplayRole).toString();
-    m_contentWidth = metrics.horizontalAdvance(text) + 10;
-    return m_contentWidth;
+    const QString field = logical >= 0 && logical < m_model->columnCount() ? m_model->columns().at(logical).field : QString();
+    const int row = ds && ds->isActive() && !field.isEmpty() ? ds->longestTextRow(ds->fieldIndex(field)) : -1;
+    if (row >= 0) {
+        const QVariant font = m_model->data(m_model->index(row, logical), Qt::FontRole);
+        const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : this->font());
+        const QString text = m_model->data(m_model->index(row, logical), Qt::DisplayRole).toString();
+        width = metrics.horizontalAdvance(text) + 10;
+    }
+    m_contentWidths.insert(logical, width);
+    return width;
 }
 
 void DBGrid::refit()
@@ -79,8 +88,11 @@ void DBGrid::refit()
     if (!m_fit || m_fitting || m_widthBatch > 0 || m_model->columnCount() == 0)
         return;
     QHeaderView *titles = horizontalHeader();
-    const int contentLogical =
-        m_contentField.isEmpty() || positionOf(m_contentField) < 0 ? -1 : logicalAt(positionOf(m_contentField));
+    QVector<int> contentColumns;
+    for (const QString &field : std::as_const(m_contentFields)) {
+        if (const int pos = positionOf(field); pos >= 0)
+            contentColumns << logicalAt(pos);
+    }
     struct Wanted
     {
         int logical;
@@ -93,15 +105,26 @@ void DBGrid::refit()
         if (titles->isSectionHidden(logical))
             continue;
         int w = std::max(m_startWidths.value(logical), m_minimumWidth);
-        if (logical == contentLogical)
-            w = std::max(w, contentWidth());
+        if (contentColumns.contains(logical))
+            w = std::max(w, contentWidth(logical));
         wanted.push_back({logical, w});
         total += w;
     }
     if (wanted.empty())
         return;
-    // The room left over is shared out in proportion; nothing is squeezed below its width.
     const int room = viewport()->width();
+    if (m_growToContent) {
+        for (Wanted &w : wanted) {
+            if (total >= room)
+                break;
+            if (contentColumns.contains(w.logical))
+                continue;
+            const int grow = std::min<qint64>(std::max(contentWidth(w.logical) - w.width, 0), room - total);
+            w.width += grow;
+            total += grow;
+        }
+    }
+    // The room left over is shared out in proportion; nothing is squeezed below its width.
     if (total < room) {
         qint64 given = 0;
         for (size_t i = 0; i + 1 < wanted.size(); ++i) {

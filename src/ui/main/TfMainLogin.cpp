@@ -11,6 +11,8 @@
 #include "ui/import/ImportTab.h"
 #include "ui/db/DBGrid.h"
 #include "ui/members/MembersTab.h"
+#include "ui/schools/ClassesTab.h"
+#include "ui/schools/SchoolsTab.h"
 #include "ui/main/OrviaApplication.h"
 
 #include <QAction>
@@ -220,6 +222,8 @@ void TfMain::bCloseConnClick()
     Chiudiconnessione1->setEnabled(false);
     Tab5->ResetImportPage();
     resetMemberViews();
+    Tab3->ResetSchoolsTab();
+    Tab4->ResetClassesTab();
 }
 
 void TfMain::Chiudiconnessione1Click()

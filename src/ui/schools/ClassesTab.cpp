@@ -1,11 +1,15 @@
 #include "ui/schools/ClassesTab.h"
 
+#include "data/ClassSearch.h"
 #include "data/Tdm.h"
+#include "ui/db/DBEdit.h"
+#include "ui/db/DBNavigator.h"
 #include "ui/main/Look.h"
 #include "ui/main/OrviaApplication.h"
 #include "ui/main/TabHost.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -35,10 +39,9 @@ ClassesTab::ClassesTab(QWidget *parent)
     auto *bar = Look::barLayout(PanelTopClassi, "PanelTopClassi");
     Look::fillBackground(PanelTopClassi, Look::kLightBlue);
     bAutosizeDBGridCLA = Look::autoSizeButton(PanelTopClassi, "bAutosizeDBGridCLA");
-    NavClaAdm = named(new QWidget(PanelTopClassi), "NavClaAdm");
-    NavClaAdm->setFixedWidth(240);
+    NavClaAdm = named(new DBNavigator(DBNavigator::kAll, PanelTopClassi), "NavClaAdm");
     cbCercaCLA = named(new QComboBox(PanelTopClassi), "cbCercaCLA", QStringLiteral("Seleziona il campo su cui cercare"));
-    cbCercaCLA->addItems({QStringLiteral("Cod. SIDI"), QStringLiteral("Grado"), QStringLiteral("Denominazione")});
+    cbCercaCLA->addItems(ClassSearch::entries());
     cbCercaCLA->setCurrentIndex(0);
     cbCercaCLA->setMinimumWidth(130);
     eCercaCLA = named(new QLineEdit(PanelTopClassi), "eCercaCLA",
@@ -70,11 +73,11 @@ ClassesTab::ClassesTab(QWidget *parent)
     auto *row = new QHBoxLayout(form);
     row->setContentsMargins(4, 2, 4, 4);
     row->setSpacing(4);
-    SIDI = named(new QLineEdit(form), "SIDI", QStringLiteral("Codice SIDI"));
+    SIDI = named(new DBEdit(form), "SIDI", QStringLiteral("Codice SIDI"));
     SIDI->setFixedWidth(60);
-    GRA = named(new QLineEdit(form), "GRA", QStringLiteral("Grado"));
+    GRA = named(new DBEdit(form), "GRA", QStringLiteral("Grado"));
     GRA->setFixedWidth(40);
-    DEN = named(new QLineEdit(form), "DEN", QStringLiteral("Denominazione"));
+    DEN = named(new DBEdit(form), "DEN", QStringLiteral("Denominazione"));
     for (QLineEdit *e : {SIDI, GRA, DEN})
         Look::setBold(e);
     row->addWidget(SIDI);
@@ -86,6 +89,10 @@ ClassesTab::ClassesTab(QWidget *parent)
     DBGridCLA->setMultiSelect(true);
     DBGridCLA->setKeyField(QStringLiteral("SIDI"));
     DBGridCLA->setColumnWidthAt(1, 46);
+    // The descriptions are what the operator reads: their column is as wide as the longest
+    // shown, and the grid's whole width is used.
+    DBGridCLA->setFitToWidth(true, 40);
+    DBGridCLA->setContentWidthField(QStringLiteral("DEN"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -99,9 +106,27 @@ ClassesTab::ClassesTab(QWidget *parent)
 
 void ClassesTab::attached()
 {
-    DBGridCLA->setDataset(&data().CLA);
+    Dataset &cla = data().CLA;
+    DBGridCLA->setDataset(&cla);
+    NavClaAdm->setDataset(&cla);
+    SIDI->setDataSource(&cla, QStringLiteral("SIDI"));
+    GRA->setDataSource(&cla, QStringLiteral("GRA"));
+    DEN->setDataSource(&cla, QStringLiteral("DEN"));
     connect(&data(), &Tdm::classSelectionCleared, DBGridCLA, &DBGrid::clearKeySelection);
     connect(bAutosizeDBGridCLA, &QPushButton::clicked, this, guarded([this] { bAutoSizeDBGridClick(); }));
+    connect(cbCercaCLA, &QComboBox::activated, this, guarded([this] { cbCercaCLAClick(); }));
+    eCercaCLA->installEventFilter(this);
+    connect(bAzzeraCercaClassi, &QToolButton::clicked, this, guarded([this] { bAzzeraCercaClassiClick(); }));
+    connect(DBGridCLA, &DBGrid::titleClicked, this,
+            [this](int position) { OrviaApplication::run([this, position] { DBGridCLATitleClick(position); }); });
+    connect(DBGridCLA, &QAbstractItemView::doubleClicked, this, guarded([this] { DBGridISCDblClick(); }));
+}
+
+bool ClassesTab::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == eCercaCLA && event->type() == QEvent::KeyRelease)
+        OrviaApplication::run([this] { eCercaCLAKeyUp(); });
+    return TabPage::eventFilter(watched, event);
 }
 
 void ClassesTab::Tab4Show()

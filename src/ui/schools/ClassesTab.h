@@ -3,6 +3,8 @@
 #include "ui/db/DBGrid.h"
 #include "ui/main/TabPage.h"
 
+class DBEdit;
+class DBNavigator;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -10,8 +12,8 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-// Tab 4, "4. Classi di concorso": the competition-classes register. Its grid, search and
-// form go in ClassesGrid.cpp.
+// Tab 4, "4. Classi di concorso": the competition-classes register. ClassesTab.cpp builds
+// the tab, ClassesGrid.cpp holds the search, its reset, sorting and the double click.
 class ClassesTab : public TabPage
 {
     Q_OBJECT
@@ -22,21 +24,33 @@ public:
 
     QFrame *PanelTopClassi;
     QPushButton *bAutosizeDBGridCLA;
-    QWidget *NavClaAdm;
+    DBNavigator *NavClaAdm;
     QComboBox *cbCercaCLA;
     QLineEdit *eCercaCLA;
     QToolButton *bAzzeraCercaClassi;
     QLabel *LabelNumClassi;
-    QLineEdit *SIDI;
-    QLineEdit *GRA;
-    QLineEdit *DEN;
+    DBEdit *SIDI;
+    DBEdit *GRA;
+    DBEdit *DEN;
     DBGrid *DBGridCLA;
 
     // ---- handlers
     void Tab4Show();
     void bAutoSizeDBGridClick();
+    void eCercaCLAKeyUp();
+    void cbCercaCLAClick();
+    void bAzzeraCercaClassiClick();
+    void DBGridCLATitleClick(int position);
+    void DBGridISCDblClick();
+
+    // A new session: no search, sort or selection; "Cod. SIDI" chosen.
+    void ResetClassesTab();
 
 protected:
     void attached() override;
     void shown() override { Tab4Show(); }
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void searchClasses(bool asTyped);
 };

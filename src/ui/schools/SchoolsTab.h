@@ -3,15 +3,22 @@
 #include "ui/db/DBGrid.h"
 #include "ui/main/TabPage.h"
 
+class DBEdit;
+class DBNavigator;
 class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class SplitButton;
 
-// Tab 3, "3. Scuole": the schools register. Its grid and search go in SchoolsGrid.cpp,
-// the school form and its pickers in SchoolsForm.cpp.
+// Tab 3, "3. Scuole": the schools register.
+//
+// Handlers by topic: SchoolsTab.cpp builds the tab; SchoolsGrid.cpp holds the grid and the
+// bar above it (kind filter, selected schools, search, reset, sorting); SchoolsForm.cpp the
+// school form's commands (kind code, type, national-registry name, municipality, aliases
+// in capitals). The rules themselves are SchoolRegister's.
 class SchoolsTab : public TabPage
 {
     Q_OBJECT
@@ -20,23 +27,66 @@ public:
 
     static QVector<DBGridColumn> scuColumns();
 
+    // ---- top bar
     QFrame *PanelTopScuole;
     QPushButton *bAutosizeDBScuole;
-    QWidget *NavScuAdm;
+    DBNavigator *NavScuAdm;
     QComboBox *cbFiltroScuole;
     QComboBox *cbCercaScuola;
     QLineEdit *eCercaScuola;
     QToolButton *bAzzeraCercaScuole;
-    QLineEdit *ID_SCU;
+    DBEdit *ID_SCU;
+
+    // ---- school form
     QLabel *LabelSchedaScuola;
     QFrame *PanelSchedaScuola;
+    DBEdit *UFFICIO;
+    SplitButton *bMenuUfficio;
+    DBEdit *NOME_SCU;
+    QPushButton *bUppercaseDenIst;
+    DBEdit *TIPO;
+    SplitButton *bTipo;
+    DBEdit *COD;
+    QComboBox *cbCodScuola;
+    QLabel *LabelCod;
+    DBEdit *MAIL;
+    DBEdit *PEC;
+    DBEdit *TEL_SCU;
+    DBEdit *COMUNE;
+    SplitButton *bComuneIstituto;
+    DBEdit *IND_SCU;
+    DBEdit *DS;
+    DBEdit *DSREG;
+
     DBGrid *DBGridSCU;
 
     // ---- handlers
     void Tab3Show();
     void bAutoSizeDBGridClick();
+    void cbFiltroScuoleClick();
+    void SelectFromDBGridSCU();
+    void eCercaScuolaKeyUp();
+    void cbCercaScuolaClick();
+    void bAzzeraCercaScuoleClick();
+    void DBGridSCUTitleClick(int position);
+    void cbCodScuolaClick();
+    void bUppercaseDenIstClick();
+
+    // A new session: no kind filter, search, sort, selection or chosen code.
+    void ResetSchoolsTab();
 
 protected:
     void attached() override;
     void shown() override { Tab3Show(); }
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QFrame *buildForm();
+    // The search condition of the chosen column on the box's text, switched on or off.
+    void searchSchools(bool asTyped);
+    // After a command over the selected schools: nothing selected but the school at
+    // `row` (1-based, as the cursor counted when the command began), which is current again.
+    void reselectRow(int row);
+    // The selected schools the grid shows, in selection order.
+    QList<QVariant> selectedSchools() const;
 };
