@@ -1,8 +1,10 @@
 // The schools register worked by the operator on the demo database: the kind filter, the
 // list of the selected schools, the search and its case rules, sorting, the kind code of
-// the selected schools, the aliases in capitals, inserting and deleting with the
-// navigator, and grid columns wide enough to read the names.
+// the selected schools, the type, national-registry name and municipality pickers, the
+// aliases in capitals, inserting and deleting with the navigator, and grid columns wide
+// enough to read the names.
 #include "data/Tdm.h"
+#include "support/ProgramFolder.h"
 #include "support/TestDatabase.h"
 #include "support/ui/MemberWindow.h"
 #include "ui/db/DBEdit.h"
@@ -14,6 +16,8 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -41,6 +45,9 @@ private Q_SLOTS:
     void codeOfTheSelectedSchools_data();
     void codeOfTheSelectedSchools();
     void codeWithoutSelectionWritesNothing();
+    void typePickerOffersEverySchoolsTypes();
+    void officePickerOffersTheListedSchoolsAndWritesToTheOneShown();
+    void townPickerOffersTheProvince();
     void aliasesInCapitals();
     void insertDrawsFromTheGeneratorAndDeleteAsks();
     void namesCanBeRead();
@@ -74,6 +81,17 @@ private:
         return op().choose(QStringLiteral("cbCercaScuola"), column) && op().retype(QStringLiteral("eCercaScuola"), text);
     }
 
+    static QStringList entries(QMenu *menu)
+    {
+        QStringList out;
+        if (menu) {
+            for (QAction *a : menu->actions())
+                out << a->text();
+        }
+        return out;
+    }
+
+    std::unique_ptr<ProgramFolder> m_folder;
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<MemberWindow> m_w;
 };
@@ -81,20 +99,27 @@ private:
 void TestSchools::initTestCase()
 {
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    m_folder = std::make_unique<ProgramFolder>();
+    QVERIFY(m_folder->ready());
     m_db = std::make_unique<TestDatabase>();
     m_db->create(300);
     m_db->exec({
-        // Old rows typed by hand: small letters, quotes in the alias.
-        QStringLiteral("INSERT INTO SCU (ID, COD, NOME, COMUNE, MAIL, TEL, UFF) VALUES "
-                       "(901, 'C', 'ROMITA UNO', 'ROMITA', 'segreteria.romita@scuola.it', '0783 55', 'ISTITUTO ROMITA')"),
-        QStringLiteral("INSERT INTO SCU (ID, COD, NOME, COMUNE, MAIL, TEL, UFF) VALUES "
-                       "(902, 'S', 'liceo \"romanzo\"', 'romanzo', 'SEGRETERIA@ROMANZO.IT', '0783 56', 'LICEO ROMANZO')"),
+        // Old rows typed by hand: small letters, quotes in the alias, stray blanks.
+        QStringLiteral("INSERT INTO SCU (ID, COD, NOME, COMUNE, MAIL, TEL, UFF, TIPO) VALUES "
+                       "(901, 'C', 'ROMITA UNO', 'ROMITA', 'segreteria.romita@scuola.it', '0783 55', 'ISTITUTO ROMITA', "
+                       "'Liceo')"),
+        QStringLiteral("INSERT INTO SCU (ID, COD, NOME, COMUNE, MAIL, TEL, UFF, TIPO) VALUES "
+                       "(902, 'S', 'liceo \"romanzo\"', 'romanzo', 'SEGRETERIA@ROMANZO.IT', '0783 56', 'LICEO ROMANZO', "
+                       "' LICEO ')"),
+        QStringLiteral("INSERT INTO SCU (ID, COD, NOME, COMUNE, UFF) VALUES (903, 'S', 'LICEO BIS', 'ORISTANO', "
+                       "'Liceo Romanzo')"),
     });
 }
 
 void TestSchools::cleanupTestCase()
 {
     m_db.reset();
+    m_folder.reset();
 }
 
 void TestSchools::init()
@@ -284,6 +309,90 @@ void TestSchools::codeWithoutSelectionWritesNothing()
     QCOMPARE(m_w->dialogs().last().icon, Dialogs::Icon::Warning);
     QCOMPARE(m_w->dialogs().shown.size(), 1);
     QCOMPARE(sqlCount(QStringLiteral("COD='P'")), ofKindP);
+}
+
+void TestSchools::typePickerOffersEverySchoolsTypes()
+{
+    // The types of every school, not only those listed; one entry for 'Liceo' and ' LICEO '.
+    QVERIFY(op().choose(QStringLiteral("cbFiltroScuole"), QStringLiteral("CPIA = A")));
+    QVERIFY(op().click(QStringLiteral("bTipo")));
+    const QStringList offered = entries(tab()->typeMenu());
+    QCOMPARE(offered.value(0), QStringLiteral("CANCELLA"));
+    const QStringList liceo = offered.filter(QRegularExpression(QStringLiteral("^liceo$"),
+                                                                QRegularExpression::CaseInsensitiveOption));
+    QCOMPARE(liceo.size(), 1);
+    const QString type = liceo.first();
+    QCOMPARE(offered.size() - 1, m_db->scalar(QStringLiteral("SELECT COUNT(DISTINCT UPPER(TRIM(TIPO))) FROM SCU "
+                                                             "WHERE TRIM(TIPO) <> ''")).toInt());
+
+    // Written to every selected school; afterwards only the school shown is selected.
+    QVERIFY(op().choose(QStringLiteral("cbFiltroScuole"), QStringLiteral("TUTTE")));
+    const int idColumn = dm->SCU.fieldIndex(QStringLiteral("ID"));
+    const int first = dm->SCU.valueAt(1, idColumn).toInt();
+    const int second = dm->SCU.valueAt(4, idColumn).toInt();
+    QVERIFY(op().clickRow(QStringLiteral("DBGridSCU"), 1));
+    QVERIFY(op().clickRow(QStringLiteral("DBGridSCU"), 4, Qt::ControlModifier));
+    QVERIFY(op().click(QStringLiteral("bTipo")));
+    QVERIFY(op().pick(tab()->typeMenu(), type));
+    QCOMPARE(sqlCount(QStringLiteral("TIPO = '%1' AND ID IN (%2,%3)").arg(type).arg(first).arg(second)), 2);
+    QCOMPARE(tab()->DBGridSCU->keySelection().count(), 1);
+
+    QVERIFY(op().clickRow(QStringLiteral("DBGridSCU"), 1));
+    QVERIFY(op().clickRow(QStringLiteral("DBGridSCU"), 4, Qt::ControlModifier));
+    QVERIFY(op().click(QStringLiteral("bTipo")));
+    QVERIFY(op().pick(tab()->typeMenu(), QStringLiteral("CANCELLA")));
+    QCOMPARE(sqlCount(QStringLiteral("TIPO IS NULL AND ID IN (%1,%2)").arg(first).arg(second)), 2);
+
+    // Nothing selected: told, nothing written.
+    tab()->DBGridSCU->clearKeySelection();
+    const QString ofType = QStringLiteral("TIPO = '%1'").arg(type);
+    const int before = sqlCount(ofType);
+    QVERIFY(op().click(QStringLiteral("bTipo")));
+    QVERIFY(op().pick(tab()->typeMenu(), type));
+    QCOMPARE(m_w->dialogs().last().text, QStringLiteral("Seleziona uno o più scuole."));
+    QCOMPARE(sqlCount(ofType), before);
+}
+
+void TestSchools::officePickerOffersTheListedSchoolsAndWritesToTheOneShown()
+{
+    // The upper secondary schools: two names that differ only by case give one entry.
+    QVERIFY(op().choose(QStringLiteral("cbFiltroScuole"), QStringLiteral("SUPERIORI = S")));
+    QVERIFY(op().click(QStringLiteral("bMenuUfficio")));
+    QStringList offered = entries(tab()->officeMenu());
+    QCOMPARE(offered.value(0), QStringLiteral("CANCELLA"));
+    QCOMPARE(offered.filter(QStringLiteral("liceo romanzo"), Qt::CaseInsensitive).size(), 1);
+    QCOMPARE(offered.size() - 1, m_db->scalar(QStringLiteral("SELECT COUNT(DISTINCT UPPER(TRIM(UFF))) FROM SCU "
+                                                             "WHERE COD='S' AND TRIM(UFF) <> ''")).toInt());
+
+    // After a search: only the names found, then the whole filter again with the same school shown.
+    QVERIFY(search(QStringLiteral("Alias istituto"), QStringLiteral("liceo b")));
+    QCOMPARE(m_w->count(), 1);
+    QVERIFY(op().click(QStringLiteral("bMenuUfficio")));
+    QCOMPARE(entries(tab()->officeMenu()), (QStringList{QStringLiteral("CANCELLA"), QStringLiteral("Liceo Romanzo")}));
+    QVERIFY(!dm->SCU.filtered());
+    QCOMPARE(m_w->count(), sqlCount(QStringLiteral("COD='S'")));
+    QCOMPARE(dm->SCU.value(QStringLiteral("ID")).toInt(), 903);
+    QVERIFY(op().pick(tab()->officeMenu(), QStringLiteral("CANCELLA")));
+    QCOMPARE(sqlCount(QStringLiteral("ID = 903 AND UFF IS NULL")), 1);
+    QCOMPARE(sqlCount(QStringLiteral("UFF IS NULL")), 1);
+}
+
+void TestSchools::townPickerOffersTheProvince()
+{
+    QVERIFY(op().clickRow(QStringLiteral("DBGridSCU"), 2));
+    const int id = dm->SCU.value(QStringLiteral("ID")).toInt();
+    QVERIFY(op().click(QStringLiteral("bComuneIstituto")));
+    const QStringList offered = entries(tab()->townMenu());
+    QCOMPARE(offered.value(0), QStringLiteral("CANCELLA"));
+    QVERIFY(offered.contains(QStringLiteral("ALES")));
+    QVERIFY(!offered.contains(QStringLiteral("ABANO TERME"))); // another province
+    QStringList sorted = offered.mid(1);
+    std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(offered.mid(1), sorted);
+    QVERIFY(op().pick(tab()->townMenu(), QStringLiteral("ALES")));
+    QCOMPARE(sqlCount(QStringLiteral("ID = %1 AND COMUNE = 'ALES'").arg(id)), 1);
+    // The tax code still finds every municipality of the directory.
+    QVERIFY(dm->COMUNI.locate(QStringLiteral("COMUNE"), QStringLiteral("ABANO TERME")));
 }
 
 void TestSchools::aliasesInCapitals()

@@ -126,6 +126,15 @@ QList<QVariant> SchoolsTab::selectedSchools() const
     return out;
 }
 
+void SchoolsTab::showWholeFilter()
+{
+    Dataset &scu = data().SCU;
+    scu.setFiltered(false);
+    // Otherwise the filter bar would still count only the schools found.
+    if (scu.isActive())
+        host().ContaScuole();
+}
+
 void SchoolsTab::reselectRow(int row)
 {
     Dataset &scu = data().SCU;

@@ -185,8 +185,13 @@ QFrame *SchoolsTab::buildForm()
     rows->addLayout(first);
     rows->addLayout(second);
     rows->addLayout(third);
+    m_typePicker = std::make_unique<ValuePicker>(bTipo, "MenuTipo");
+    m_officePicker = std::make_unique<ValuePicker>(bMenuUfficio, "MenuUfficio");
+    m_townPicker = std::make_unique<ValuePicker>(bComuneIstituto, "MenuComuneIstituto");
     return form;
 }
+
+SchoolsTab::~SchoolsTab() = default;
 
 void SchoolsTab::attached()
 {
@@ -211,6 +216,16 @@ void SchoolsTab::attached()
             [this](int position) { OrviaApplication::run([this, position] { DBGridSCUTitleClick(position); }); });
     connect(cbCodScuola, &QComboBox::activated, this, guarded([this] { cbCodScuolaClick(); }));
     connect(bUppercaseDenIst, &QPushButton::clicked, this, guarded([this] { bUppercaseDenIstClick(); }));
+    // The button and its arrow build the same menu.
+    const std::pair<SplitButton *, void (SchoolsTab::*)()> pickers[] = {
+        {bTipo, &SchoolsTab::bTipoClick},
+        {bMenuUfficio, &SchoolsTab::bCaricaMenuUfficio},
+        {bComuneIstituto, &SchoolsTab::bComuneIstitutoClick},
+    };
+    for (const auto &[button, build] : pickers) {
+        connect(button, &QToolButton::clicked, this, guarded([this, build = build] { (this->*build)(); }));
+        connect(button, &SplitButton::dropDownClicked, this, guarded([this, build = build] { (this->*build)(); }));
+    }
 }
 
 bool SchoolsTab::eventFilter(QObject *watched, QEvent *event)

@@ -2,6 +2,9 @@
 
 #include "ui/db/DBGrid.h"
 #include "ui/main/TabPage.h"
+#include "ui/main/ValuePicker.h"
+
+#include <memory>
 
 class DBEdit;
 class DBNavigator;
@@ -17,13 +20,14 @@ class SplitButton;
 //
 // Handlers by topic: SchoolsTab.cpp builds the tab; SchoolsGrid.cpp holds the grid and the
 // bar above it (kind filter, selected schools, search, reset, sorting); SchoolsForm.cpp the
-// school form's commands (kind code, type, national-registry name, municipality, aliases
-// in capitals). The rules themselves are SchoolRegister's.
+// school form's commands (kind code, aliases in capitals) and its pickers (type,
+// national-registry name, municipality). The rules themselves are SchoolRegister's.
 class SchoolsTab : public TabPage
 {
     Q_OBJECT
 public:
     explicit SchoolsTab(QWidget *parent = nullptr);
+    ~SchoolsTab() override;
 
     static QVector<DBGridColumn> scuColumns();
 
@@ -70,7 +74,18 @@ public:
     void bAzzeraCercaScuoleClick();
     void DBGridSCUTitleClick(int position);
     void cbCodScuolaClick();
+    void bTipoClick();
+    void OnClickInserisciTipoHandler(const ValuePicker::Choice &choice);
+    void bCaricaMenuUfficio();
+    void OnClickInserisciUfficioHandler(const ValuePicker::Choice &choice);
+    void bComuneIstitutoClick();
+    void OnClickInserisciComuneIstitutoHandler(const ValuePicker::Choice &choice);
     void bUppercaseDenIstClick();
+
+    // The menus the last clicks of the picker buttons built.
+    QMenu *typeMenu() const { return m_typePicker->menu(); }
+    QMenu *officeMenu() const { return m_officePicker->menu(); }
+    QMenu *townMenu() const { return m_townPicker->menu(); }
 
     // A new session: no kind filter, search, sort, selection or chosen code.
     void ResetSchoolsTab();
@@ -89,4 +104,10 @@ private:
     void reselectRow(int row);
     // The selected schools the grid shows, in selection order.
     QList<QVariant> selectedSchools() const;
+    // The search switched off (the box keeps its text) and the schools counted again.
+    void showWholeFilter();
+
+    std::unique_ptr<ValuePicker> m_typePicker;
+    std::unique_ptr<ValuePicker> m_officePicker;
+    std::unique_ptr<ValuePicker> m_townPicker;
 };
