@@ -35,6 +35,7 @@ private Q_SLOTS:
     void refusedClassesStayInEdit();
     void deleteAsksAndEmptiesTheSelection();
     void descriptionsCanBeRead();
+    void aNewSessionStartsWithEveryClass();
 
 private:
     int sqlCount(const QString &where) const
@@ -219,6 +220,22 @@ void TestClasses::descriptionsCanBeRead()
     const QString longest =
         m_db->scalar(QStringLiteral("SELECT FIRST 1 DEN FROM CLA ORDER BY CHAR_LENGTH(DEN) DESC")).toString();
     QVERIFY(grid->shownWidthAt(grid->positionOf(QStringLiteral("DEN"))) >= QFontMetrics(grid->font()).horizontalAdvance(longest));
+}
+
+void TestClasses::aNewSessionStartsWithEveryClass()
+{
+    QVERIFY(search(QStringLiteral("Grado"), QStringLiteral("2")));
+    QVERIFY(op().clickTitle(QStringLiteral("DBGridCLA"), 2));
+    dm->CLA.open(QStringLiteral("SELECT * FROM CLA ORDER BY DEN")); // as the record form's class list leaves it
+    QVERIFY(op().click(QStringLiteral("bCloseConn")));
+    QVERIFY(m_w->logIn());
+    QVERIFY(op().chooseTab(QStringLiteral("4. Classi di concorso")));
+    QCOMPARE(dm->CLA.sql(), QStringLiteral("SELECT * FROM CLA ORDER BY SIDI, GRA"));
+    QCOMPARE(shownCount(), sqlCount(QStringLiteral("1=1")));
+    QVERIFY(!dm->CLA.filtered());
+    QVERIFY(dm->CLA.sortField().isEmpty());
+    QCOMPARE(m_w->text("eCercaCLA"), QString());
+    QCOMPARE(m_w->text("cbCercaCLA"), QStringLiteral("Cod. SIDI"));
 }
 
 QTEST_MAIN(TestClasses)

@@ -14,6 +14,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QFontMetrics>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -51,6 +52,7 @@ private Q_SLOTS:
     void aliasesInCapitals();
     void insertDrawsFromTheGeneratorAndDeleteAsks();
     void namesCanBeRead();
+    void aNewSessionStartsWithTheWholeRegister();
 
 private:
     int sqlCount(const QString &where) const
@@ -465,6 +467,23 @@ void TestSchools::namesCanBeRead()
     for (int position = 0; position < grid->columnCount(); ++position)
         total += grid->shownWidthAt(position);
     QVERIFY(total >= grid->viewport()->width() - 2);
+}
+
+void TestSchools::aNewSessionStartsWithTheWholeRegister()
+{
+    QVERIFY(op().choose(QStringLiteral("cbFiltroScuole"), QStringLiteral("SUPERIORI = S")));
+    QVERIFY(search(QStringLiteral("Comune"), QStringLiteral("OR")));
+    QVERIFY(op().clickTitle(QStringLiteral("DBGridSCU"), 0));
+    QVERIFY(op().click(QStringLiteral("bCloseConn")));
+    QVERIFY(m_w->logIn());
+    QVERIFY(op().chooseTab(QStringLiteral("3. Scuole")));
+    QCOMPARE(dm->SCU.recordCount(), sqlCount(QStringLiteral("1=1")));
+    QVERIFY(!dm->SCU.filtered());
+    QVERIFY(dm->SCU.sortField().isEmpty());
+    QCOMPARE(m_w->text("eCercaScuola"), QString());
+    QCOMPARE(tab()->cbFiltroScuole->currentIndex(), -1);
+    QVERIFY(!tab()->DBGridSCU->isTitleBoldAt(0));
+    QCOMPARE(dm->SCU.sql(), QStringLiteral("SELECT * FROM SCU"));
 }
 
 QTEST_MAIN(TestSchools)

@@ -173,8 +173,9 @@ void TfMain::bAccediClick()
     }
 
     dm->ISC.open(QStringLiteral("SELECT * FROM ISC ORDER BY COGN, NOME"));
-    dm->SCU.open();
-    dm->CLA.open();
+    // With their stored statements: a session before may have left others in place.
+    dm->SCU.open(dm->SCU.storedSql());
+    dm->CLA.open(dm->CLA.storedSql());
     ContaScuole();
     ContaClassi();
 
