@@ -110,6 +110,8 @@ void TestDbControls::cleanupTestCase()
 
 void TestDbControls::init()
 {
+    // Every handler fails at its own edge, never through Qt's event dispatch.
+    QTest::failOnWarning(QRegularExpression(QLatin1String(OrviaApplication::kEscapedWarning)));
     m_dialogs = std::make_unique<ScriptedDialogs>();
     m_dm = std::make_unique<Tdm>();
     m_dm->setMemberDatabase(m_db->location());

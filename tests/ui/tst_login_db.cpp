@@ -115,6 +115,8 @@ void TestLogin::cleanupTestCase()
 
 void TestLogin::init()
 {
+    // Every handler fails at its own edge, never through Qt's event dispatch.
+    QTest::failOnWarning(QRegularExpression(QLatin1String(OrviaApplication::kEscapedWarning)));
     AppConfig::setMemberDatabase(m_db->location());
     AppConfig::setProbeTarget(QString());
     m_dialogs = std::make_unique<ScriptedDialogs>();
@@ -590,10 +592,11 @@ void TestLogin::errorDisplay()
     QFETCH(QString, message);
     QFETCH(QString, shown);
 
-    // An event handler that fails, reached the way the operator reaches it: a click.
+    // A handler that fails, connected as the program connects its handlers and reached the
+    // way the operator reaches it: a click.
     auto *button = new QPushButton(QStringLiteral("prova"), &win());
     button->setObjectName(QStringLiteral("prova"));
-    connect(button, &QPushButton::clicked, button, [&] {
+    connectHandler(button, &QPushButton::clicked, button, [&] {
         if (kind == QLatin1String("orvia"))
             throw OrviaError(message);
         if (kind == QLatin1String("std"))

@@ -11,7 +11,7 @@ const QString ColumnChooser::kOk = QStringLiteral("&OK");
 const QString ColumnChooser::kLastOne = QStringLiteral("At least one column must be visible!");
 
 ColumnChooser::ColumnChooser(DBGrid *grid)
-    : QMenu(grid), m_grid(grid)
+    : GuardedEvents(grid), m_grid(grid)
 {
     setObjectName(QStringLiteral("ColumnChooser"));
     setTitle(kCaption);
@@ -24,7 +24,7 @@ ColumnChooser::ColumnChooser(DBGrid *grid)
         a->setCheckable(true);
         a->setChecked(grid->isColumnVisibleAt(pos));
         const QString field = grid->fieldAt(pos);
-        connect(a, &QAction::toggled, this, [this, a, field](bool on) {
+        connectHandler(a, &QAction::toggled, this, [this, a, field](bool on) {
             if (m_grid)
                 toggled(a, m_grid->positionOf(field), on);
         });
@@ -51,7 +51,7 @@ void ColumnChooser::toggled(QAction *action, int position, bool on)
     m_grid->setColumnVisibleAt(position, on);
 }
 
-void ColumnChooser::mouseReleaseEvent(QMouseEvent *event)
+void ColumnChooser::onMouseRelease(QMouseEvent *event)
 {
     // A tick keeps the list open, so that several columns can be changed in one go.
     QAction *a = actionAt(event->position().toPoint());
@@ -60,10 +60,10 @@ void ColumnChooser::mouseReleaseEvent(QMouseEvent *event)
         event->accept();
         return;
     }
-    QMenu::mouseReleaseEvent(event);
+    GuardedEvents::onMouseRelease(event);
 }
 
-void ColumnChooser::keyPressEvent(QKeyEvent *event)
+void ColumnChooser::onKeyPress(QKeyEvent *event)
 {
     QAction *a = activeAction();
     if (a && a->isCheckable() && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return
@@ -72,5 +72,5 @@ void ColumnChooser::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    QMenu::keyPressEvent(event);
+    GuardedEvents::onKeyPress(event);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/main/GuardedEvents.h"
+
 #include <QMenu>
 #include <QPointer>
 
@@ -8,7 +10,7 @@ class DBGrid;
 // The list that drops from a grid's corner arrow: one tick per column, in the grid's
 // current order. A tick shows or hides its column at once and the list stays open until
 // "&OK" (or a click elsewhere); the last visible column cannot be taken away.
-class ColumnChooser : public QMenu
+class ColumnChooser : public GuardedEvents<QMenu>
 {
     Q_OBJECT
 public:
@@ -19,8 +21,8 @@ public:
     static const QString kLastOne;   // "At least one column must be visible!"
 
 protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void onMouseRelease(QMouseEvent *event) override;
+    void onKeyPress(QKeyEvent *event) override;
 
 private:
     void toggled(QAction *action, int position, bool on);

@@ -8,7 +8,7 @@
 #include <QLineEdit>
 
 DBComboBox::DBComboBox(QWidget *parent)
-    : QComboBox(parent), m_link(this)
+    : GuardedEvents(parent), m_link(this)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
@@ -73,14 +73,14 @@ void DBComboBox::write(const QString &text)
     }
 }
 
-void DBComboBox::focusOutEvent(QFocusEvent *event)
+void DBComboBox::onFocusOut(QFocusEvent *event)
 {
-    QComboBox::focusOutEvent(event);
+    GuardedEvents::onFocusOut(event);
     if (event->reason() != Qt::PopupFocusReason && m_typed)
         write(lineEdit()->text());
 }
 
-void DBComboBox::keyPressEvent(QKeyEvent *event)
+void DBComboBox::onKeyPress(QKeyEvent *event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_typed) {
         write(lineEdit()->text());
@@ -91,5 +91,5 @@ void DBComboBox::keyPressEvent(QKeyEvent *event)
         showField(false);
         return;
     }
-    QComboBox::keyPressEvent(event);
+    GuardedEvents::onKeyPress(event);
 }

@@ -3,6 +3,8 @@
 #include "ui/db/CaseValidator.h"
 #include "ui/db/FieldLink.h"
 
+#include "ui/main/GuardedEvents.h"
+
 #include <QComboBox>
 
 class Dataset;
@@ -10,7 +12,7 @@ class Dataset;
 // A combo box bound to a field: its box shows the current row's value; choosing an entry
 // writes it into the row, and so does text typed in the box when the operator leaves it
 // or presses Enter. Size, letter case and read-only rules are those of the edit box.
-class DBComboBox : public QComboBox
+class DBComboBox : public GuardedEvents<QComboBox>
 {
     Q_OBJECT
 public:
@@ -21,8 +23,8 @@ public:
     void setCharCase(CaseValidator::Case c);
 
 protected:
-    void focusOutEvent(QFocusEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void onFocusOut(QFocusEvent *event) override;
+    void onKeyPress(QKeyEvent *event) override;
 
 private:
     void showField(bool stale);

@@ -7,7 +7,7 @@
 #include <QKeyEvent>
 
 DBEdit::DBEdit(QWidget *parent)
-    : QLineEdit(parent), m_link(this)
+    : GuardedEvents(parent), m_link(this)
 {
     connect(&m_link, &FieldLink::moved, this, [this] { showField(true); });
     connect(&m_link, &FieldLink::changed, this, [this] { showField(false); });
@@ -77,15 +77,15 @@ bool DBEdit::writeBack()
     return written;
 }
 
-void DBEdit::focusOutEvent(QFocusEvent *event)
+void DBEdit::onFocusOut(QFocusEvent *event)
 {
-    QLineEdit::focusOutEvent(event);
+    GuardedEvents::onFocusOut(event);
     // A popup (a menu, a list) over the box does not mean the operator left it.
     if (event->reason() != Qt::PopupFocusReason)
         writeBack();
 }
 
-void DBEdit::keyPressEvent(QKeyEvent *event)
+void DBEdit::onKeyPress(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Return:
@@ -102,5 +102,5 @@ void DBEdit::keyPressEvent(QKeyEvent *event)
     default:
         break;
     }
-    QLineEdit::keyPressEvent(event);
+    GuardedEvents::onKeyPress(event);
 }

@@ -3,6 +3,8 @@
 #include "ui/db/CaseValidator.h"
 #include "ui/db/FieldLink.h"
 
+#include "ui/main/GuardedEvents.h"
+
 #include <QLineEdit>
 
 class Dataset;
@@ -16,7 +18,7 @@ class Dataset;
 //
 // Text that is not a value of the field's type (a date that does not exist, letters in a
 // number) is refused with the reason in Italian and stays in the box to be mended.
-class DBEdit : public QLineEdit
+class DBEdit : public GuardedEvents<QLineEdit>
 {
     Q_OBJECT
 public:
@@ -36,8 +38,8 @@ public:
     bool writeBack();
 
 protected:
-    void focusOutEvent(QFocusEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void onFocusOut(QFocusEvent *event) override;
+    void onKeyPress(QKeyEvent *event) override;
 
 private:
     void showField(bool stale);

@@ -204,7 +204,7 @@ Qt::ItemFlags DBGridModel::flags(const QModelIndex &index) const
 // ------------------------------------------------------------------ grid
 
 DBGrid::DBGrid(QWidget *parent)
-    : QTableView(parent), m_model(new DBGridModel(this))
+    : GuardedEvents(parent), m_model(new DBGridModel(this))
 {
     setModel(m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -568,15 +568,15 @@ void DBGrid::selectKeys(const QList<QVariant> &keys)
 const QString DBGrid::kDeleteOne = QStringLiteral("Delete record?");
 const QString DBGrid::kDeleteMany = QStringLiteral("Delete all selected records?");
 
-void DBGrid::keyPressEvent(QKeyEvent *event)
+void DBGrid::onKeyPress(QKeyEvent *event)
 {
     if (m_confirmDelete && event->key() == Qt::Key_Delete
         && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
         event->accept();
-        OrviaApplication::run([this] { deleteWithConfirmation(); });
+        deleteWithConfirmation();
         return;
     }
-    QTableView::keyPressEvent(event);
+    GuardedEvents::onKeyPress(event);
 }
 
 void DBGrid::deleteWithConfirmation()

@@ -2,6 +2,7 @@
 
 #include "data/Dataset.h"
 #include "data/KeySelection.h"
+#include "ui/main/GuardedEvents.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -82,7 +83,7 @@ private:
 // the grid then spreads its visible columns over its whole width, never making one
 // narrower than its starting width or the minimum, and a content column at least as wide
 // as its longest shown value; what is on screen is shownWidthAt.
-class DBGrid : public QTableView
+class DBGrid : public GuardedEvents<QTableView>
 {
     Q_OBJECT
 public:
@@ -171,9 +172,9 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
                                                          const QEvent *event = nullptr) const override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void onKeyPress(QKeyEvent *event) override;
     void updateGeometries() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool onEventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void followDataset(int row);

@@ -141,14 +141,14 @@ void DBGrid::refit()
     m_fitting = false;
 }
 
-bool DBGrid::eventFilter(QObject *watched, QEvent *event)
+bool DBGrid::onEventFilter(QObject *watched, QEvent *event)
 {
     if (watched == viewport() && event->type() == QEvent::Resize) {
         const auto *resize = static_cast<QResizeEvent *>(event);
         if (resize->size().width() != resize->oldSize().width())
             refit();
     }
-    return QTableView::eventFilter(watched, event);
+    return GuardedEvents::onEventFilter(watched, event);
 }
 
 // ------------------------------------------------------------------ column chooser
@@ -162,7 +162,7 @@ void DBGrid::setColumnChooser(bool on)
         m_chooserButton->setAutoRaise(true);
         m_chooserButton->setFocusPolicy(Qt::NoFocus);
         m_chooserButton->setToolTip(ColumnChooser::kCaption);
-        connect(m_chooserButton, &QToolButton::clicked, this, [this] { showColumnChooser(); });
+        connectHandler(m_chooserButton, &QToolButton::clicked, this, [this] { showColumnChooser(); });
         setCornerButtonEnabled(false);
         updateGeometries();
     }

@@ -8,7 +8,7 @@
 #include <QTextBlock>
 
 DBMemo::DBMemo(QWidget *parent)
-    : QPlainTextEdit(parent), m_link(this)
+    : GuardedEvents(parent), m_link(this)
 {
     connect(&m_link, &FieldLink::moved, this, [this] { showField(true); });
     connect(&m_link, &FieldLink::changed, this, [this] { showField(false); });
@@ -83,9 +83,9 @@ bool DBMemo::writeBack()
     return written;
 }
 
-void DBMemo::focusOutEvent(QFocusEvent *event)
+void DBMemo::onFocusOut(QFocusEvent *event)
 {
-    QPlainTextEdit::focusOutEvent(event);
+    GuardedEvents::onFocusOut(event);
     if (event->reason() != Qt::PopupFocusReason)
         writeBack();
 }

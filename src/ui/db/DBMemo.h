@@ -2,6 +2,8 @@
 
 #include "ui/db/FieldLink.h"
 
+#include "ui/main/GuardedEvents.h"
+
 #include <QPlainTextEdit>
 
 class Dataset;
@@ -9,7 +11,7 @@ class Dataset;
 // A memo bound to a field: it shows the current row's text; typing puts the dataset into
 // edit, and what the operator changed is written into the row when the operator leaves it. It takes no more characters than the
 // field holds.
-class DBMemo : public QPlainTextEdit
+class DBMemo : public GuardedEvents<QPlainTextEdit>
 {
     Q_OBJECT
 public:
@@ -20,7 +22,7 @@ public:
     bool writeBack();
 
 protected:
-    void focusOutEvent(QFocusEvent *event) override;
+    void onFocusOut(QFocusEvent *event) override;
 
 private:
     void showField(bool stale);

@@ -50,7 +50,7 @@ void ImportTab::bGestioneGridImportazione()
         QAction *action = m_menu->addAction(entryIcon(style(), entry.image), entry.caption);
         action->setData(entry.code);
         const int code = entry.code;
-        connect(action, &QAction::triggered, this, guarded([this, code] { OnClickGestioneGridImportazioneHandler(code); }));
+        connectHandler(action, &QAction::triggered, this, [this, code] { OnClickGestioneGridImportazioneHandler(code); });
     }
     Dialogs::current().popupMenu(m_menu, bGestioneGrid->mapToGlobal(QPoint(0, bGestioneGrid->height())));
 }

@@ -152,13 +152,11 @@ void ImportTab::attached()
 
 void ImportTab::connectHandlers()
 {
-    connect(bSelezionaFile, &QPushButton::clicked, this, guarded([this] { bSelezionaFileClick(); }));
-    connect(bClearTabellaImportazione, &QPushButton::clicked, this, guarded([this] { bClearTabellaImportazioneClick(); }));
-    connect(bGestioneGrid, &SplitButton::clicked, this, guarded([this] { bGestioneGridImportazione(); }));
-    connect(bGestioneGrid, &SplitButton::dropDownClicked, this, guarded([this] { bGestioneGridImportazione(); }));
-    connect(Grid, &StagingGridView::headerMouseUp, this, [this](int x, int y) {
-        OrviaApplication::run([&] { GridMouseUp(x, y); });
-    });
+    connectHandler(bSelezionaFile, &QPushButton::clicked, this, &ImportTab::bSelezionaFileClick);
+    connectHandler(bClearTabellaImportazione, &QPushButton::clicked, this, &ImportTab::bClearTabellaImportazioneClick);
+    connectHandler(bGestioneGrid, &SplitButton::clicked, this, &ImportTab::bGestioneGridImportazione);
+    connectHandler(bGestioneGrid, &SplitButton::dropDownClicked, this, &ImportTab::bGestioneGridImportazione);
+    connectHandler(Grid, &StagingGridView::headerMouseUp, this, &ImportTab::GridMouseUp);
 }
 
 void ImportTab::ResetImportPage()

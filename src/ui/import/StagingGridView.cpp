@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 
 StagingGridView::StagingGridView(QWidget *parent)
-    : QTableView(parent)
+    : GuardedEvents(parent)
 {
     setFont(Look::tahoma(9));
     setShowGrid(true);
@@ -51,7 +51,7 @@ int StagingGridView::headerCellAt(int x) const
     return -1;
 }
 
-bool StagingGridView::eventFilter(QObject *watched, QEvent *event)
+bool StagingGridView::onEventFilter(QObject *watched, QEvent *event)
 {
     if (watched == horizontalHeader()->viewport()) {
         if (event->type() == QEvent::MouseButtonPress) {
@@ -65,5 +65,5 @@ bool StagingGridView::eventFilter(QObject *watched, QEvent *event)
             }
         }
     }
-    return QTableView::eventFilter(watched, event);
+    return GuardedEvents::onEventFilter(watched, event);
 }

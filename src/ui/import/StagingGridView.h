@@ -1,12 +1,14 @@
 #pragma once
 
+#include "ui/main/GuardedEvents.h"
+
 #include <QTableView>
 
 // The staging grid on the import page: small text in tight rows, the file's header as
 // a bold fixed row on top, whole rows selected in ranges, column borders dragged in the
 // header. A mouse button released over a header cell is reported with its position, so
 // the page decides whether that was a click on a cell or the end of a column resize.
-class StagingGridView : public QTableView
+class StagingGridView : public GuardedEvents<QTableView>
 {
     Q_OBJECT
 public:
@@ -23,7 +25,7 @@ Q_SIGNALS:
     void headerMouseUp(int x, int y);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool onEventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool m_resizing = false;

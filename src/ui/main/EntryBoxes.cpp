@@ -110,7 +110,7 @@ void EntryBoxes::attachDigitsOnly(QWidget *box)
     box->installEventFilter(instance());
 }
 
-bool EntryBoxes::eventFilter(QObject *watched, QEvent *event)
+bool EntryBoxes::onEventFilter(QObject *watched, QEvent *event)
 {
     auto *box = qobject_cast<QWidget *>(watched);
     if (!box)

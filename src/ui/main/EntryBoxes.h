@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/main/GuardedEventFilter.h"
+
 #include <QColor>
 #include <QObject>
 
@@ -8,7 +10,7 @@ class QWidget;
 // The window's conventions for entry boxes: a box being typed into is yellow, a read-only
 // box the light 3-D colour, and both go back to the window colour when the operator
 // leaves them; some boxes take digits only.
-class EntryBoxes : public QObject
+class EntryBoxes : public GuardedEventFilter<QObject>
 {
     Q_OBJECT
 public:
@@ -35,10 +37,10 @@ public:
     static QColor windowColor();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool onEventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    explicit EntryBoxes(QObject *parent) : QObject(parent) {}
+    explicit EntryBoxes(QObject *parent) : GuardedEventFilter(parent) {}
     static EntryBoxes *instance();
     static void paint(QWidget *box, const QColor &color);
     static bool isReadOnly(const QWidget *box);

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 GiveWayBar::GiveWayBar(QFrame *bar)
-    : QObject(bar), m_bar(bar)
+    : GuardedEventFilter(bar), m_bar(bar)
 {
     // The bar takes whatever width the window gives it; this object decides what shows.
     if (QLayout *l = bar->layout())
@@ -104,10 +104,10 @@ void GiveWayBar::update()
     m_updating = false;
 }
 
-bool GiveWayBar::eventFilter(QObject *watched, QEvent *event)
+bool GiveWayBar::onEventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_bar && (event->type() == QEvent::Resize || event->type() == QEvent::Show
                              || event->type() == QEvent::LayoutRequest))
         update();
-    return QObject::eventFilter(watched, event);
+    return GuardedEventFilter::onEventFilter(watched, event);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/main/GuardedEventFilter.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -12,7 +14,7 @@ class QWidget;
 // every control at a width that shows its whole caption, the least important groups of
 // controls give way (they are hidden) until the rest fits, and come back as soon as there
 // is room. Nothing is ever squeezed over its neighbour.
-class GiveWayBar : public QObject
+class GiveWayBar : public GuardedEventFilter<QObject>
 {
     Q_OBJECT
 public:
@@ -28,7 +30,7 @@ public:
     static int minimumWidthOf(const QWidget *w);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool onEventFilter(QObject *watched, QEvent *event) override;
 
 private:
     int neededWidth(const QVector<bool> &yielding) const;

@@ -12,11 +12,15 @@ OrviaApplication::OrviaApplication(int &argc, char **argv)
     setApplicationName(kTitle);
 }
 
+const char *const OrviaApplication::kEscapedWarning = "An error escaped its handler through Qt's event dispatch";
+
 bool OrviaApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
+        qWarning("%s (receiver %s \"%s\", event %d)", kEscapedWarning, receiver ? receiver->metaObject()->className() : "none",
+                 receiver ? qPrintable(receiver->objectName()) : "", event ? int(event->type()) : 0);
         handleCurrentException();
         return false;
     }

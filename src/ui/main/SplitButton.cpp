@@ -5,7 +5,7 @@
 #include <QStyleOptionToolButton>
 
 SplitButton::SplitButton(QWidget *parent)
-    : QToolButton(parent)
+    : GuardedEvents(parent)
 {
     setPopupMode(QToolButton::MenuButtonPopup);
 }
@@ -22,7 +22,7 @@ QPoint SplitButton::menuPoint() const
     return mapToGlobal(QPoint(0, height()));
 }
 
-void SplitButton::mousePressEvent(QMouseEvent *event)
+void SplitButton::onMousePress(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
         QStyleOptionToolButton option;
@@ -34,5 +34,5 @@ void SplitButton::mousePressEvent(QMouseEvent *event)
             return;
         }
     }
-    QToolButton::mousePressEvent(event);
+    GuardedEvents::onMousePress(event);
 }

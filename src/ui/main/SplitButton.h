@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ui/main/GuardedEvents.h"
+
 #include <QToolButton>
 
 // A button with a drop-down arrow beside it. The arrow does not open a menu of its own:
 // it says it was clicked, so the page can build its menu afresh and pop it up without
 // blocking, as it does for a click on the button itself.
-class SplitButton : public QToolButton
+class SplitButton : public GuardedEvents<QToolButton>
 {
     Q_OBJECT
 public:
@@ -19,5 +21,5 @@ Q_SIGNALS:
     void dropDownClicked();
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
+    void onMousePress(QMouseEvent *event) override;
 };

@@ -1,11 +1,9 @@
 #include "ui/main/TabPage.h"
 
-#include "ui/main/OrviaApplication.h"
-
 #include <QShowEvent>
 
 TabPage::TabPage(const char *name, QWidget *parent)
-    : QWidget(parent)
+    : GuardedEvents(parent)
 {
     setObjectName(QLatin1String(name));
 }
@@ -19,10 +17,10 @@ void TabPage::attach(TabHost &host, Tdm &data)
     attached();
 }
 
-void TabPage::showEvent(QShowEvent *event)
+void TabPage::onShow(QShowEvent *event)
 {
-    QWidget::showEvent(event);
+    GuardedEvents::onShow(event);
     // A window coming back from the task bar shows nothing new.
     if (!event->spontaneous() && m_host)
-        OrviaApplication::run([this] { shown(); });
+        shown();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/main/GuardedEvents.h"
+
 #include <QWidget>
 
 class TabHost;
@@ -8,8 +10,10 @@ class Tdm;
 // A page of the window's page control. It owns its controls and their handlers; once the
 // data module exists the window attaches it, handing over the data module and the
 // TabHost through which the page reaches the window. Until then its handlers are not
-// connected.
-class TabPage : public QWidget
+// connected. Handlers are connected with connectHandler(), and the page's own event
+// handlers are the on...() hooks of GuardedEvents: either way an error ends in the
+// program-wide error display at the handler's edge.
+class TabPage : public GuardedEvents<QWidget>
 {
     Q_OBJECT
 public:
@@ -27,7 +31,7 @@ protected:
     TabHost &host() const { return *m_host; }
     Tdm &data() const { return *m_data; }
 
-    void showEvent(QShowEvent *event) override;
+    void onShow(QShowEvent *event) override;
 
 private:
     TabHost *m_host = nullptr;

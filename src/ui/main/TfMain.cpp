@@ -110,7 +110,7 @@ QFrame *bar(QWidget *parent, const char *name, int height, const QColor &color)
 } // namespace
 
 TfMain::TfMain(QWidget *parent)
-    : QMainWindow(parent)
+    : GuardedEvents(parent)
 {
     initOrviaResources();
     if (!fMain)
@@ -152,7 +152,7 @@ TfMain::TfMain(QWidget *parent)
     EntryBoxes::attachColorsToAll(this);
     // A right click where no control has a menu of its own opens the window's menu, if any.
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+    connectHandler(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         if (m_contextMenu)
             Dialogs::current().popupMenu(m_contextMenu, mapToGlobal(at));
     });
@@ -467,20 +467,20 @@ QString TfMain::statusText(int panel) const
 
 void TfMain::connectHandlers()
 {
-    connect(bAccedi, &QPushButton::clicked, this, guarded([this] { bAccediClick(); }));
-    connect(ePSW, &QLineEdit::returnPressed, this, guarded([this] { ePSWKeyPress(); }));
-    connect(bCloseConn, &QPushButton::clicked, this, guarded([this] { bCloseConnClick(); }));
-    connect(bCloseConn3, &QToolButton::clicked, this, guarded([this] { bCloseConn3Click(); }));
-    connect(bApplica, &QPushButton::clicked, this, guarded([this] { bApplicaClick(); }));
-    connect(Chiudiconnessione1, &QAction::triggered, this, guarded([this] { Chiudiconnessione1Click(); }));
-    connect(Esci1, &QAction::triggered, this, guarded([this] { Esci1Click(); }));
-    connect(Forzachiusuraprogramma1, &QAction::triggered, this, guarded([this] { Forzachiusuraprogramma1Click(); }));
-    connect(CountOpenConn, &QAction::triggered, this, guarded([this] { CountOpenConnClick(); }));
-    connect(CloseAllConn, &QAction::triggered, this, guarded([this] { CloseAllConnClick(); }));
-    connect(CartellaPrincipale, &QAction::triggered, this, guarded([this] { CartellaPrincipaleClick(); }));
-    connect(CartellaOrvia6Report, &QAction::triggered, this, guarded([this] { CartellaOrvia6ReportClick(); }));
-    connect(AprilaguidadiOrviaNova1, &QAction::triggered, this, guarded([this] { AprilaguidadiOrviaNova1Click(); }));
-    connect(Marbeltonhomepage1, &QAction::triggered, this, guarded([this] { Marbeltonhomepage1Click(); }));
+    connectHandler(bAccedi, &QPushButton::clicked, this, &TfMain::bAccediClick);
+    connectHandler(ePSW, &QLineEdit::returnPressed, this, &TfMain::ePSWKeyPress);
+    connectHandler(bCloseConn, &QPushButton::clicked, this, &TfMain::bCloseConnClick);
+    connectHandler(bCloseConn3, &QToolButton::clicked, this, &TfMain::bCloseConn3Click);
+    connectHandler(bApplica, &QPushButton::clicked, this, &TfMain::bApplicaClick);
+    connectHandler(Chiudiconnessione1, &QAction::triggered, this, &TfMain::Chiudiconnessione1Click);
+    connectHandler(Esci1, &QAction::triggered, this, &TfMain::Esci1Click);
+    connectHandler(Forzachiusuraprogramma1, &QAction::triggered, this, &TfMain::Forzachiusuraprogramma1Click);
+    connectHandler(CountOpenConn, &QAction::triggered, this, &TfMain::CountOpenConnClick);
+    connectHandler(CloseAllConn, &QAction::triggered, this, &TfMain::CloseAllConnClick);
+    connectHandler(CartellaPrincipale, &QAction::triggered, this, &TfMain::CartellaPrincipaleClick);
+    connectHandler(CartellaOrvia6Report, &QAction::triggered, this, &TfMain::CartellaOrvia6ReportClick);
+    connectHandler(AprilaguidadiOrviaNova1, &QAction::triggered, this, &TfMain::AprilaguidadiOrviaNova1Click);
+    connectHandler(Marbeltonhomepage1, &QAction::triggered, this, &TfMain::Marbeltonhomepage1Click);
     connectMemberHandlers();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/main/GuardedEvents.h"
 #include "ui/main/TabHost.h"
 
 #include <QMainWindow>
@@ -43,7 +44,7 @@ class SplitButton;
 //
 // The data module is created after this window: nothing here touches `dm` before the
 // window is first shown, when the tabs are attached to it.
-class TfMain : public QMainWindow, public TabHost
+class TfMain : public GuardedEvents<QMainWindow>, public TabHost
 {
     Q_OBJECT
 public:
@@ -194,11 +195,11 @@ public:
     std::function<void()> endProgram;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void keyReleaseEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void onShow(QShowEvent *event) override;
+    void onClose(QCloseEvent *event) override;
+    void onResize(QResizeEvent *event) override;
+    void onKeyRelease(QKeyEvent *event) override;
+    bool onEventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildMenu();

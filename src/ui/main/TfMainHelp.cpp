@@ -13,13 +13,11 @@
 #include <QScreen>
 #include <QUrl>
 
-void TfMain::keyReleaseEvent(QKeyEvent *event)
+void TfMain::onKeyRelease(QKeyEvent *event)
 {
     // Controls leave key releases to the window, so it sees them wherever the focus is.
-    const int key = event->key();
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    OrviaApplication::run([this, key, modifiers] { FormKeyUp(key, modifiers); });
-    QMainWindow::keyReleaseEvent(event);
+    GuardedEvents::onKeyRelease(event);
+    FormKeyUp(event->key(), event->modifiers());
 }
 
 void TfMain::FormKeyUp(int key, Qt::KeyboardModifiers modifiers)

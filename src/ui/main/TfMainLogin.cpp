@@ -63,34 +63,31 @@ QRect fitOnScreen(const QWidget &window, const QRect &saved)
 
 // ------------------------------------------------------------------ window events
 
-void TfMain::showEvent(QShowEvent *event)
+void TfMain::onShow(QShowEvent *event)
 {
-    QMainWindow::showEvent(event);
+    GuardedEvents::onShow(event);
     if (!event->spontaneous())
-        OrviaApplication::run([this] { FormShow(); });
+        FormShow();
 }
 
-void TfMain::closeEvent(QCloseEvent *event)
+void TfMain::onClose(QCloseEvent *event)
 {
     // The import would go on in a window nobody sees, the program ending only after it.
     if (m_importRunning) {
         event->ignore();
-        OrviaApplication::run([] {
-            Dialogs::warn(QStringLiteral("Orvia Nova: importazione in corso"),
-                          QStringLiteral("Attendi la fine dell'importazione prima di chiudere il programma."));
-        });
+        Dialogs::warn(QStringLiteral("Orvia Nova: importazione in corso"),
+                      QStringLiteral("Attendi la fine dell'importazione prima di chiudere il programma."));
         return;
     }
-    // A geometry that cannot be saved keeps the window open: the operator has been told why.
-    if (OrviaApplication::run([this] { FormClose(); }))
-        event->accept();
-    else
-        event->ignore();
+    // A geometry that cannot be saved keeps the window open (the error ignores the event):
+    // the operator is told why.
+    FormClose();
+    event->accept();
 }
 
-void TfMain::resizeEvent(QResizeEvent *event)
+void TfMain::onResize(QResizeEvent *event)
 {
-    QMainWindow::resizeEvent(event);
+    GuardedEvents::onResize(event);
     FormResize();
 }
 

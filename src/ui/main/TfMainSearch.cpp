@@ -14,11 +14,11 @@
 
 #include <exception>
 
-bool TfMain::eventFilter(QObject *watched, QEvent *event)
+bool TfMain::onEventFilter(QObject *watched, QEvent *event)
 {
     if (watched == eCercaIscritto && event->type() == QEvent::KeyRelease)
-        OrviaApplication::run([this] { eCercaIscrittoKeyUp(); });
-    return QMainWindow::eventFilter(watched, event);
+        eCercaIscrittoKeyUp();
+    return GuardedEvents::onEventFilter(watched, event);
 }
 
 void TfMain::eCercaIscrittoKeyUp()

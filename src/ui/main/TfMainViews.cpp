@@ -83,23 +83,23 @@ void TfMain::buildViewMenu()
         QAction *item = into->addAction(menuIcon(view.icon), caption);
         item->setData(view.tag);
         item->setIconVisibleInMenu(true);
-        connect(item, &QAction::triggered, this, guarded([this, item] { ShowTag(item); }));
+        connectHandler(item, &QAction::triggered, this, [this, item] { ShowTag(item); });
     }
 }
 
 void TfMain::connectMemberHandlers()
 {
     for (QRadioButton *r : {Radio1, Radio2, Radio3, Radio4, Radio5})
-        connect(r, &QRadioButton::clicked, this, guarded([this] { RadioClick(); }));
-    connect(bSelezionaIscritti, &QToolButton::clicked, this, guarded([this] { bSelezionaIscrittiClick(); }));
-    connect(bSelezionaIscritti, &SplitButton::dropDownClicked, this, guarded([this] { bSelezionaIscrittiClick(); }));
-    connect(bEsegui, &QPushButton::clicked, this, guarded([this] { bEseguiClick(); }));
-    connect(bTogglecbOrdine, &QToolButton::clicked, this, guarded([this] { bTogglecbOrdineClick(); }));
+        connectHandler(r, &QRadioButton::clicked, this, &TfMain::RadioClick);
+    connectHandler(bSelezionaIscritti, &QToolButton::clicked, this, &TfMain::bSelezionaIscrittiClick);
+    connectHandler(bSelezionaIscritti, &SplitButton::dropDownClicked, this, &TfMain::bSelezionaIscrittiClick);
+    connectHandler(bEsegui, &QPushButton::clicked, this, &TfMain::bEseguiClick);
+    connectHandler(bTogglecbOrdine, &QToolButton::clicked, this, &TfMain::bTogglecbOrdineClick);
 
     eCercaIscritto->installEventFilter(this);
-    connect(cbCercaIscritto, &QComboBox::activated, this, guarded([this] { cbCercaIscrittoClick(); }));
-    connect(cbCercaIscritto, &DropDownComboBox::aboutToDropDown, this, guarded([this] { cbCercaIscrittoDropDown(); }));
-    connect(bAzzeraCerca, &QToolButton::clicked, this, guarded([this] { bAzzeraCercaClick(); }));
+    connectHandler(cbCercaIscritto, &QComboBox::activated, this, &TfMain::cbCercaIscrittoClick);
+    connectHandler(cbCercaIscritto, &DropDownComboBox::aboutToDropDown, this, &TfMain::cbCercaIscrittoDropDown);
+    connectHandler(bAzzeraCerca, &QToolButton::clicked, this, &TfMain::bAzzeraCercaClick);
 }
 
 // ------------------------------------------------------------------ radio views

@@ -30,9 +30,9 @@ void ValuePicker::popUp(TabHost &host, const QStringList &values, int image, con
         QAction *a = menu->addAction(ButtonImages::icon(picture), PickerValues::menuCaption(value));
         a->setData(tag);
         a->setIconVisibleInMenu(true);
-        QObject::connect(a, &QAction::triggered, menu, guarded([a, handler] {
+        connectHandler(a, &QAction::triggered, menu, [a, handler] {
             handler(Choice{a->data().toInt(), PickerValues::TogliAmpersand(a->text())});
-        }));
+        });
     };
     add(kCancella, 0, ButtonImages::Cancel);
     for (int i = 0; i < values.size(); ++i)

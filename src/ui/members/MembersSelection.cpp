@@ -103,7 +103,7 @@ void MembersTab::bNascondiMostraClick()
     show->setData(1);
     for (QAction *a : {hide, show}) {
         a->setIconVisibleInMenu(true);
-        connect(a, &QAction::triggered, this, guarded([this, a] { OnClickMostraNascondiHandler(a); }));
+        connectHandler(a, &QAction::triggered, this, [this, a] { OnClickMostraNascondiHandler(a); });
     }
     m_hideShowMenu = menu;
     // From now on a right click in the window, on the grid too, opens this menu.

@@ -153,27 +153,26 @@ void MembersTab::attached()
     DBGridISC->setDataset(&isc);
     NavISC1->setDataset(&isc);
     ID_ISC1->setDataSource(&isc, QStringLiteral("ID"));
-    connect(bAutoSizeDBGridISC, &QPushButton::clicked, this, guarded([this] { bAutoSizeDBGridISCClick(); }));
-    connect(cbFiltroColonne, &QComboBox::activated, this, guarded([this] { cbFiltroColonneClick(); }));
-    connect(DBGridISC, &QAbstractItemView::doubleClicked, this, guarded([this] { DBGridISCDblClick(); }));
-    connect(DBGridISC, &DBGrid::titleClicked, this,
-            [this](int position) { OrviaApplication::run([this, position] { DBGridISCTitleClick(position); }); });
+    connectHandler(bAutoSizeDBGridISC, &QPushButton::clicked, this, &MembersTab::bAutoSizeDBGridISCClick);
+    connectHandler(cbFiltroColonne, &QComboBox::activated, this, &MembersTab::cbFiltroColonneClick);
+    connectHandler(DBGridISC, &QAbstractItemView::doubleClicked, this, &MembersTab::DBGridISCDblClick);
+    connectHandler(DBGridISC, &DBGrid::titleClicked, this, &MembersTab::DBGridISCTitleClick);
     DBGridISC->installEventFilter(this);
     DBGridISC->viewport()->installEventFilter(this);
     for (QPushButton *b : {bPrima, bDopo, bUguale})
-        connect(b, &QPushButton::clicked, this, guarded([this, b] { bFiltraPerUltimaModificaClick(b); }));
-    connect(bSelezionati, &QPushButton::clicked, this, guarded([this] { bSelezionatiClick(); }));
-    connect(bNascondiMostra, &QToolButton::clicked, this, guarded([this] { bNascondiMostraClick(); }));
-    connect(bNascondiMostra, &SplitButton::dropDownClicked, this, guarded([this] { bNascondiMostraClick(); }));
+        connectHandler(b, &QPushButton::clicked, this, [this, b] { bFiltraPerUltimaModificaClick(b); });
+    connectHandler(bSelezionati, &QPushButton::clicked, this, &MembersTab::bSelezionatiClick);
+    connectHandler(bNascondiMostra, &QToolButton::clicked, this, &MembersTab::bNascondiMostraClick);
+    connectHandler(bNascondiMostra, &SplitButton::dropDownClicked, this, &MembersTab::bNascondiMostraClick);
 }
 
-bool MembersTab::eventFilter(QObject *watched, QEvent *event)
+bool MembersTab::onEventFilter(QObject *watched, QEvent *event)
 {
     if (watched == DBGridISC && event->type() == QEvent::KeyRelease)
-        OrviaApplication::run([this] { DBGridISCKeyUp(); });
+        DBGridISCKeyUp();
     else if (watched == DBGridISC->viewport() && event->type() == QEvent::MouseButtonRelease)
-        OrviaApplication::run([this] { DBGridISCMouseUp(); });
-    return TabPage::eventFilter(watched, event);
+        DBGridISCMouseUp();
+    return TabPage::onEventFilter(watched, event);
 }
 
 void MembersTab::Tab1Show()

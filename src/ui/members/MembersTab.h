@@ -78,7 +78,7 @@ public:
 protected:
     void attached() override;
     void shown() override { Tab1Show(); }
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool onEventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QVariant cellStyle(int row, const QString &field, int role) const;

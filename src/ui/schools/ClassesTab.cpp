@@ -113,20 +113,19 @@ void ClassesTab::attached()
     GRA->setDataSource(&cla, QStringLiteral("GRA"));
     DEN->setDataSource(&cla, QStringLiteral("DEN"));
     connect(&data(), &Tdm::classSelectionCleared, DBGridCLA, &DBGrid::clearKeySelection);
-    connect(bAutosizeDBGridCLA, &QPushButton::clicked, this, guarded([this] { bAutoSizeDBGridClick(); }));
-    connect(cbCercaCLA, &QComboBox::activated, this, guarded([this] { cbCercaCLAClick(); }));
+    connectHandler(bAutosizeDBGridCLA, &QPushButton::clicked, this, &ClassesTab::bAutoSizeDBGridClick);
+    connectHandler(cbCercaCLA, &QComboBox::activated, this, &ClassesTab::cbCercaCLAClick);
     eCercaCLA->installEventFilter(this);
-    connect(bAzzeraCercaClassi, &QToolButton::clicked, this, guarded([this] { bAzzeraCercaClassiClick(); }));
-    connect(DBGridCLA, &DBGrid::titleClicked, this,
-            [this](int position) { OrviaApplication::run([this, position] { DBGridCLATitleClick(position); }); });
-    connect(DBGridCLA, &QAbstractItemView::doubleClicked, this, guarded([this] { DBGridISCDblClick(); }));
+    connectHandler(bAzzeraCercaClassi, &QToolButton::clicked, this, &ClassesTab::bAzzeraCercaClassiClick);
+    connectHandler(DBGridCLA, &DBGrid::titleClicked, this, &ClassesTab::DBGridCLATitleClick);
+    connectHandler(DBGridCLA, &QAbstractItemView::doubleClicked, this, &ClassesTab::DBGridISCDblClick);
 }
 
-bool ClassesTab::eventFilter(QObject *watched, QEvent *event)
+bool ClassesTab::onEventFilter(QObject *watched, QEvent *event)
 {
     if (watched == eCercaCLA && event->type() == QEvent::KeyRelease)
-        OrviaApplication::run([this] { eCercaCLAKeyUp(); });
-    return TabPage::eventFilter(watched, event);
+        eCercaCLAKeyUp();
+    return TabPage::onEventFilter(watched, event);
 }
 
 void ClassesTab::Tab4Show()

@@ -49,7 +49,7 @@ public:
 protected:
     void attached() override;
     void shown() override { Tab4Show(); }
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool onEventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void searchClasses(bool asTyped);

@@ -207,15 +207,14 @@ void SchoolsTab::attached()
         box->setDataSource(&scu, QLatin1String(field));
 
     connect(&data(), &Tdm::schoolSelectionCleared, DBGridSCU, &DBGrid::clearKeySelection);
-    connect(bAutosizeDBScuole, &QPushButton::clicked, this, guarded([this] { bAutoSizeDBGridClick(); }));
-    connect(cbFiltroScuole, &QComboBox::activated, this, guarded([this] { cbFiltroScuoleClick(); }));
-    connect(cbCercaScuola, &QComboBox::activated, this, guarded([this] { cbCercaScuolaClick(); }));
+    connectHandler(bAutosizeDBScuole, &QPushButton::clicked, this, &SchoolsTab::bAutoSizeDBGridClick);
+    connectHandler(cbFiltroScuole, &QComboBox::activated, this, &SchoolsTab::cbFiltroScuoleClick);
+    connectHandler(cbCercaScuola, &QComboBox::activated, this, &SchoolsTab::cbCercaScuolaClick);
     eCercaScuola->installEventFilter(this);
-    connect(bAzzeraCercaScuole, &QToolButton::clicked, this, guarded([this] { bAzzeraCercaScuoleClick(); }));
-    connect(DBGridSCU, &DBGrid::titleClicked, this,
-            [this](int position) { OrviaApplication::run([this, position] { DBGridSCUTitleClick(position); }); });
-    connect(cbCodScuola, &QComboBox::activated, this, guarded([this] { cbCodScuolaClick(); }));
-    connect(bUppercaseDenIst, &QPushButton::clicked, this, guarded([this] { bUppercaseDenIstClick(); }));
+    connectHandler(bAzzeraCercaScuole, &QToolButton::clicked, this, &SchoolsTab::bAzzeraCercaScuoleClick);
+    connectHandler(DBGridSCU, &DBGrid::titleClicked, this, &SchoolsTab::DBGridSCUTitleClick);
+    connectHandler(cbCodScuola, &QComboBox::activated, this, &SchoolsTab::cbCodScuolaClick);
+    connectHandler(bUppercaseDenIst, &QPushButton::clicked, this, &SchoolsTab::bUppercaseDenIstClick);
     // The button and its arrow build the same menu.
     const std::pair<SplitButton *, void (SchoolsTab::*)()> pickers[] = {
         {bTipo, &SchoolsTab::bTipoClick},
@@ -223,16 +222,16 @@ void SchoolsTab::attached()
         {bComuneIstituto, &SchoolsTab::bComuneIstitutoClick},
     };
     for (const auto &[button, build] : pickers) {
-        connect(button, &QToolButton::clicked, this, guarded([this, build = build] { (this->*build)(); }));
-        connect(button, &SplitButton::dropDownClicked, this, guarded([this, build = build] { (this->*build)(); }));
+        connectHandler(button, &QToolButton::clicked, this, build);
+        connectHandler(button, &SplitButton::dropDownClicked, this, build);
     }
 }
 
-bool SchoolsTab::eventFilter(QObject *watched, QEvent *event)
+bool SchoolsTab::onEventFilter(QObject *watched, QEvent *event)
 {
     if (watched == eCercaScuola && event->type() == QEvent::KeyRelease)
-        OrviaApplication::run([this] { eCercaScuolaKeyUp(); });
-    return TabPage::eventFilter(watched, event);
+        eCercaScuolaKeyUp();
+    return TabPage::onEventFilter(watched, event);
 }
 
 void SchoolsTab::Tab3Show()

@@ -93,7 +93,7 @@ public:
 protected:
     void attached() override;
     void shown() override { Tab3Show(); }
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool onEventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QFrame *buildForm();
