@@ -24,6 +24,19 @@ public:
     virtual void showMessage(const QString &text) = 0;
     // Empty result: the operator cancelled.
     virtual QString openFileName(const QString &caption, const QString &dir, const QString &filter) = 0;
+    // Empty result: the operator cancelled. An existing file is overwritten without asking.
+    virtual QString saveFileName(const QString &caption, const QString &path, const QString &filter)
+    {
+        (void)caption, (void)path, (void)filter;
+        return {};
+    }
+    // Runs a window of the program's own (a QDialog) as a modal window and returns once it
+    // is closed: true when the operator accepted it. Silently: false, nothing shown.
+    virtual bool runModal(QObject *window)
+    {
+        (void)window;
+        return false;
+    }
     // Shows a menu (a QMenu) at a screen position without blocking.
     virtual void popupMenu(QObject *menu, const QPoint &screenPos) = 0;
     virtual void beginWait() = 0;

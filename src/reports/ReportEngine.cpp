@@ -90,26 +90,41 @@ void ReportEngine::beginPass(int pass)
     }
 }
 
+bool ReportEngine::countPages(const QDeadlineTimer &until)
+{
+    if (m_count == Count::Done)
+        return true;
+    if (m_count == Count::NotStarted) {
+        for (int i = 0; i < m_sources.size(); ++i)
+            m_sources.at(i)->beginRun();
+        m_sourcesOpen = true;
+        beginPass(1);
+        if (!twoPasses()) {
+            m_count = Count::Done;
+            return true;
+        }
+        m_count = Count::Running;
+    }
+    // The clock is read every few steps only: a step is a row or less.
+    for (int n = 1; step(); ++n) {
+        if (n % 32 == 0 && until.hasExpired())
+            return false;
+    }
+    m_count = Count::Done;
+    if (!m_stopped) {
+        m_totalPages = m_pageNo;
+        beginPass(2);
+    }
+    return true;
+}
+
 bool ReportEngine::nextPage(PreparedPage &out)
 {
     if (m_stopped)
         return false;
-    if (m_phase == Phase::Start) {
-        for (int i = 0; i < m_sources.size(); ++i)
-            m_sources.at(i)->beginRun();
-        m_sourcesOpen = true;
-        if (twoPasses()) {
-            beginPass(1);
-            while (step()) {
-            }
-            if (m_stopped)
-                return false;
-            m_totalPages = m_pageNo;
-            beginPass(2);
-        } else {
-            beginPass(1);
-        }
-    }
+    countPages(QDeadlineTimer(QDeadlineTimer::Forever));
+    if (m_stopped)
+        return false;
     while (m_ready.empty() && step()) {
     }
     if (m_ready.empty()) {

@@ -10,6 +10,7 @@
 #include "reports/ReportTemplate.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QStringList>
 
 #include <deque>
@@ -41,6 +42,10 @@ public:
     void setNow(const QDateTime &now) { m_now = now; }
 
     bool twoPasses() const { return m_compiled.usesTotalPages; }
+    // Runs the pass that counts the pages until it ends or `until` expires, so that a window
+    // can turn its events between slices of it; true once it is over (at once for a report
+    // that does not print its page total). nextPage() finishes it when it was not.
+    bool countPages(const QDeadlineTimer &until);
     // The next finished page; false once there are no more (or the run was stopped).
     // Throws ReportError for an expression that fails on the data; the run is then over.
     bool nextPage(PreparedPage &page);
@@ -109,6 +114,8 @@ private:
     QDateTime m_now;
 
     // Run.
+    enum class Count { NotStarted, Running, Done };
+    Count m_count = Count::NotStarted;
     int m_pass = 0;
     bool m_collect = true;
     bool m_sourcesOpen = false;

@@ -28,10 +28,17 @@ public:
     // Answers for the next questions, in order; when they run out, questions get No.
     void answer(Answer a) { m_answers.append(a); }
     void answerFiles(const QString &path) { m_files.append(path); }
+    // Answers for the next save-file choosers, in order; when they run out: cancelled.
+    void answerSaveFiles(const QString &path) { m_saveFiles.append(path); }
 
     Answer messageBox(const QString &caption, const QString &text, Icon icon, Buttons buttons) override;
     void showMessage(const QString &text) override;
     QString openFileName(const QString &caption, const QString &dir, const QString &filter) override;
+    QString saveFileName(const QString &caption, const QString &path, const QString &filter) override;
+    // The window is shown without blocking and handed to onModal, which acts on it as the
+    // operator would while it is open; its answer is the window's. Without onModal the
+    // window is closed at once, cancelled.
+    bool runModal(QObject *window) override;
     void popupMenu(QObject *menu, const QPoint &screenPos) override;
     void beginWait() override { ++waitDepth; ++waitCount; }
     void endWait() override { --waitDepth; }
@@ -41,6 +48,8 @@ public:
     // the window while the program waits for the answer.
     std::function<void(const Shown &)> onShow;
     QPointer<QObject> lastMenu;
+    std::function<bool(QObject *window)> onModal;
+    QStringList modalWindows; // object names of the modal windows run, in order
     int waitDepth = 0;
     int waitCount = 0;
 
@@ -50,4 +59,5 @@ public:
 private:
     QList<Answer> m_answers;
     QStringList m_files;
+    QStringList m_saveFiles;
 };

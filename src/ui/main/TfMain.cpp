@@ -14,6 +14,7 @@
 #include "ui/main/Look.h"
 #include "ui/main/OrviaApplication.h"
 #include "ui/main/SplitButton.h"
+#include "ui/reports/ReportCommands.h"
 #include "ui/main/WrapLabel.h"
 #include "ui/members/MembersTab.h"
 #include "ui/record/RecordTab.h"
@@ -149,6 +150,7 @@ TfMain::TfMain(QWidget *parent)
     PageControl->hide();
 
     buildViewMenu();
+    m_reports = new ReportCommands(this, *this);
     EntryBoxes::attachColorsToAll(this);
     // A right click where no control has a menu of its own opens the window's menu, if any.
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -415,6 +417,7 @@ void TfMain::attachTabs()
     if (m_tabsAttached || !dm)
         return;
     m_tabsAttached = true;
+    m_reports->attach(*dm);
     Tab1->attach(*this, *dm);
     Tab2->attach(*this, *dm);
     Tab3->attach(*this, *dm);
@@ -477,6 +480,10 @@ void TfMain::connectHandlers()
     connectHandler(Forzachiusuraprogramma1, &QAction::triggered, this, &TfMain::Forzachiusuraprogramma1Click);
     connectHandler(CountOpenConn, &QAction::triggered, this, &TfMain::CountOpenConnClick);
     connectHandler(CloseAllConn, &QAction::triggered, this, &TfMain::CloseAllConnClick);
+    connectHandler(bStampa, &QToolButton::clicked, this, &TfMain::bStampaClick);
+    connectHandler(bStampa, &SplitButton::dropDownClicked, this, &TfMain::bStampaClick);
+    connectHandler(bEditReport, &QToolButton::clicked, this, &TfMain::bEditReportClick);
+    connectHandler(bEditReport, &SplitButton::dropDownClicked, this, &TfMain::bEditReportClick);
     connectHandler(CartellaPrincipale, &QAction::triggered, this, &TfMain::CartellaPrincipaleClick);
     connectHandler(CartellaOrvia6Report, &QAction::triggered, this, &TfMain::CartellaOrvia6ReportClick);
     connectHandler(AprilaguidadiOrviaNova1, &QAction::triggered, this, &TfMain::AprilaguidadiOrviaNova1Click);

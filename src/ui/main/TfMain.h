@@ -28,6 +28,7 @@ class QStatusBar;
 class QTabWidget;
 class QToolButton;
 class RecordTab;
+class ReportCommands;
 class SchoolsTab;
 class SplitButton;
 
@@ -145,6 +146,13 @@ public:
     void CloseAllConnClick();
     void CartellaPrincipaleClick();
     void CartellaOrvia6ReportClick();
+
+    // ---- reports (TfMainReports.cpp)
+    void bStampaClick();
+    void bEditReportClick();
+    // 0: the program folder, 1: the report folder.
+    void EsploraCartelleClick(int tag);
+    ReportCommands *reports() const { return m_reports; }
     void AprilaguidadiOrviaNova1Click();
     void Marbeltonhomepage1Click();
 
@@ -219,6 +227,7 @@ private:
     // A new session starts as the first one did: first radio, no search, no filter ticks.
     void resetMemberViews();
 
+    ReportCommands *m_reports = nullptr;
     bool m_tabsAttached = false;
     bool m_importRunning = false;
     GiveWayBar *m_connBarRoom = nullptr;

@@ -264,5 +264,3 @@ void TfMain::ApplicationEventsException(const std::exception &error)
 
 void TfMain::CountOpenConnClick() {}
 void TfMain::CloseAllConnClick() {}
-void TfMain::CartellaPrincipaleClick() {}
-void TfMain::CartellaOrvia6ReportClick() {}

@@ -3,6 +3,7 @@
 #include "ui/main/OrviaApplication.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -87,6 +88,22 @@ QString WidgetDialogs::openFileName(const QString &caption, const QString &dir, 
 {
     NormalCursorWhileAsking cursor;
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, dir, filter);
+}
+
+QString WidgetDialogs::saveFileName(const QString &caption, const QString &path, const QString &filter)
+{
+    NormalCursorWhileAsking cursor;
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, path, filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+bool WidgetDialogs::runModal(QObject *window)
+{
+    auto *dialog = qobject_cast<QDialog *>(window);
+    if (!dialog)
+        return false;
+    NormalCursorWhileAsking cursor;
+    return dialog->exec() == QDialog::Accepted;
 }
 
 void WidgetDialogs::popupMenu(QObject *menu, const QPoint &screenPos)
