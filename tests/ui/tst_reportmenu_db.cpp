@@ -2,6 +2,7 @@
 // and "Modifica report", the preview of the chosen file with the member grid back on its
 // row afterwards, and the "Esplora" folders.
 #include "app/AppConfig.h"
+#include "data/PickerValues.h"
 #include "data/Tdm.h"
 #include "support/TestDatabase.h"
 #include "support/ui/MemberWindow.h"
@@ -27,7 +28,7 @@ QStringList captions(QObject *menu)
     QStringList out;
     if (auto *m = qobject_cast<QMenu *>(menu)) {
         for (QAction *a : m->actions())
-            out.append(ReportCommands::TogliAmpersand(a->text()));
+            out.append(PickerValues::TogliAmpersand(a->text()));
     }
     out.sort();
     return out;

@@ -2,6 +2,7 @@
 
 #include "app/AppConfig.h"
 #include "app/Dialogs.h"
+#include "data/PickerValues.h"
 #include "data/Tdm.h"
 #include "reports/ReportDataSources.h"
 #include "reports/TemplateLoader.h"
@@ -23,31 +24,6 @@ ReportCommands::ReportCommands(QWidget *window, TabHost &host) : QObject(window)
 QString ReportCommands::reportFolder()
 {
     return AppConfig::programFolder() + QStringLiteral("Orvia_Report");
-}
-
-QString ReportCommands::menuCaption(const QString &fileName)
-{
-    QString caption = fileName;
-    caption.replace(QLatin1Char('&'), QLatin1String("&&"));
-    return caption;
-}
-
-QString ReportCommands::TogliAmpersand(const QString &caption)
-{
-    QString out;
-    out.reserve(caption.size());
-    for (int i = 0; i < caption.size(); ++i) {
-        if (caption.at(i) == QLatin1Char('&')) {
-            // A doubled mark is the character itself.
-            if (i + 1 < caption.size() && caption.at(i + 1) == QLatin1Char('&')) {
-                out.append(QLatin1Char('&'));
-                ++i;
-            }
-            continue;
-        }
-        out.append(caption.at(i));
-    }
-    return out;
 }
 
 void ReportCommands::bStampaClick(SplitButton *button)
@@ -78,7 +54,7 @@ void ReportCommands::buildMenu(SplitButton *button, Command command)
         // Every file of the folder, whatever its name, in the order the file system gives.
         const QStringList files = folder.entryList(QDir::Files | QDir::Hidden, QDir::Unsorted);
         for (const QString &file : files) {
-            QAction *entry = menu->addAction(icon, menuCaption(file));
+            QAction *entry = menu->addAction(icon, PickerValues::menuCaption(file));
             entry->setIconVisibleInMenu(true);
             connectHandler(entry, &QAction::triggered, this, [this, entry, command] {
                 if (command == Command::Print)
@@ -123,7 +99,7 @@ void ReportCommands::runTemplate(QAction *entry, Command command)
         }
     } restore{members, row};
 
-    const QString path = reportFolder() + QLatin1Char('/') + TogliAmpersand(entry->text());
+    const QString path = reportFolder() + QLatin1Char('/') + PickerValues::TogliAmpersand(entry->text());
     // Deleted since the menu was built: nothing to do.
     if (!QFileInfo(path).isFile())
         return;

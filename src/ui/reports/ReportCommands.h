@@ -38,10 +38,6 @@ public:
     QMenu *menu() const { return m_menu; }
 
     static QString reportFolder();
-    // The caption a menu shows for a file name, and back: the menu takes a single "&" for
-    // the mark of its keyboard accelerator, so a name's own "&" is written twice.
-    static QString menuCaption(const QString &fileName);
-    static QString TogliAmpersand(const QString &caption);
 
     // Opens the designer on a template file and returns when it is closed. None yet: the
     // template then goes straight to its preview.
