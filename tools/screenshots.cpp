@@ -1,6 +1,7 @@
 // Takes the README's pictures of the member tab by working the real window as an operator
 // does (clicks on its controls and titles, entries of its menus), then saving the window.
-//   orvia-screenshots <folder>      writes screenshot-members.png, screenshot-schools.png,
+//   orvia-screenshots <folder>      writes screenshot-members.png, screenshot-preview.png,
+//                                   screenshot-labels.png, screenshot-schools.png,
 //                                   screenshot-classes.png and screenshot-1024.png
 // The member database is the demo file of the program folder, unless --database names one.
 // It only reads: nothing in the database changes.
@@ -11,6 +12,10 @@
 #include "ui/main/OrviaApplication.h"
 #include "ui/main/SplitButton.h"
 #include "ui/main/TfMain.h"
+#include "reports/ReportDataSources.h"
+#include "reports/TemplateLoader.h"
+#include "ui/reports/ReportCommands.h"
+#include "ui/reports/ReportPreview.h"
 #include "ui/members/MembersTab.h"
 #include "ui/schools/ClassesTab.h"
 #include "ui/schools/SchoolsTab.h"
@@ -117,6 +122,23 @@ bool save(QWidget &window, const QString &path)
     return true;
 }
 
+// A template of the report folder previewed over what the data module shows, laid out to
+// its last page, at the zoom of the list's entry (none: 100 %).
+bool savePreview(TfMain &window, const QString &templateName, const QString &zoom, const QString &path)
+{
+    const ReportTemplate tpl = TemplateLoader::loadFile(ReportCommands::reportFolder() + QLatin1Char('/') + templateName);
+    ReportPreview preview(tpl, ReportDataSources::forDataModule(*dm), &window);
+    preview.resize(1400, 950);
+    preview.move(0, 0);
+    preview.show();
+    preview.start();
+    while (preview.isPreparing())
+        QTest::qWait(20);
+    if (!zoom.isEmpty())
+        choose(preview.cbZoom, zoom);
+    return save(preview, path);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -161,6 +183,13 @@ int main(int argc, char **argv)
     }
     settle();
     if (!save(window, folder + QStringLiteral("/screenshot-members.png")))
+        return 1;
+
+    // That view printed with the member list, and the address labels of the same members.
+    if (!savePreview(window, QStringLiteral("Elenco iscritti.fr3"), QString(),
+                     folder + QStringLiteral("/screenshot-preview.png"))
+        || !savePreview(window, QStringLiteral("Etichette indirizzi 3x8.fr3"), QStringLiteral("Pagina intera"),
+                        folder + QStringLiteral("/screenshot-labels.png")))
         return 1;
 
     // The schools register: the comprehensive institutes by municipality, two of them picked.

@@ -77,6 +77,7 @@ ReportPreview::ReportPreview(const ReportTemplate &tpl, const ReportDataSources 
     ListMiniature->setSpacing(6);
     ListMiniature->setIconSize(QSize(PageThumbnailModel::kWidth, PageThumbnailModel::kWidth * 297 / 210));
     ListMiniature->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListMiniature->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ListMiniature->setMinimumWidth(PageThumbnailModel::kWidth + 40);
     ListMiniature->setMaximumWidth(PageThumbnailModel::kWidth * 2 + 40);
 
