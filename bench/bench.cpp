@@ -2,6 +2,7 @@
 // "name value unit".
 //   orvia-bench <members.fdb>
 
+#include "CorrectionsBench.h"
 #include "ImportBench.h"
 #include "app/AppConfig.h"
 #include "data/LikePattern.h"
@@ -216,6 +217,7 @@ int main(int argc, char **argv)
     out << "report_10k_pdf_s " << QString::number(best(pdfS), 'f', 2) << " s\n";
     out << "report_10k_pdf_kb " << QFileInfo(tmp.filePath(QStringLiteral("elenco.pdf"))).size() / 1024 << " kB\n";
     out.flush();
+    CorrectionsBench::run(data, out);
     data.Conn.disconnect();
     ImportBench::run(QString::fromLocal8Bit(argv[1]), out);
 

@@ -233,13 +233,19 @@ CodiceDecodificato DecodificaCodice(const QString &code, const QDate &today)
     result.day = day;
     result.municipalityCode = code.mid(11, 4);
 
-    const int yearDigits = toInteger(code.mid(6, 2));
+    const QString yearDigits = code.mid(6, 2);
     // Nobody is born in the future: two digits beyond this year are the 1900s.
-    const int year = (2000 + yearDigits > today.year()) ? 1900 + yearDigits : 2000 + yearDigits;
+    const QString century = (2000 + toInteger(yearDigits) > today.year()) ? QStringLiteral("19") : QStringLiteral("20");
+    // The century is put before the two characters as they stand: "-1" or " 5" read as
+    // numbers would make a plausible year out of a damaged code.
+    const QString yearText = century + yearDigits;
+    bool yearOk = yearText.size() == 4;
+    for (QChar c : yearText)
+        yearOk = yearOk && c >= QLatin1Char('0') && c <= QLatin1Char('9');
 
     const int monthIndex = code.size() > 8 ? kMonthLetters.indexOf(code.at(8)) : -1;
-    if (monthIndex >= 0) {
-        const QDate date(year, monthIndex + 1, day);
+    if (yearOk && monthIndex >= 0) {
+        const QDate date(yearText.toInt(), monthIndex + 1, day);
         if (date.isValid())
             result.birthDate = date;
     }

@@ -69,7 +69,8 @@ struct CodiceDecodificato
 
 // Requires a code that passes VerificaFormaCF. `today` fixes the century:
 // two year digits that would put the birth after this year mean the 1900s.
-// Non-numeric day or year digits (e.g. "4-") throw ConversionError.
+// Non-numeric day or year digits (e.g. "4-") throw ConversionError; year characters
+// that read as a number without being two digits ("-1", " 5") give no date.
 CodiceDecodificato DecodificaCodice(const QString &code, const QDate &today = QDate::currentDate());
 
 } // namespace CodFiscImp

@@ -359,6 +359,10 @@ void TestCodFiscImp::decodificaCodice_data()
     QTest::newRow("29 February, not leap") << "RSSMRA81B29H501X" << today << none << "M" << 29 << "H501";
     QTest::newRow("month letter not in table") << "RSSMRA80Z01H501U" << today << none << "M" << 1 << "H501";
     QTest::newRow("month letter F") << "RSSMRA80F01H501U" << today << none << "M" << 1 << "H501";
+    // The century goes before the year characters as they stand, so a sign or a blank there
+    // makes no year even though the characters read as a number.
+    QTest::newRow("year -1") << "RSSMRA-1A01H501X" << today << none << "M" << 1 << "H501";
+    QTest::newRow("year blank and 5") << "RSSMRA 5A01H501X" << today << none << "M" << 1 << "H501";
 }
 
 void TestCodFiscImp::decodificaCodice()
