@@ -36,6 +36,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
@@ -187,6 +188,11 @@ void TfMain::buildMenu()
     Forzachiusuraprogramma1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Delete));
 
     MenuStrumenti = named(menu->addMenu(QStringLiteral("Strumenti")), "Strumenti1");
+    CopiaSicurezza = named(MenuStrumenti->addAction(QStringLiteral("Copia di sicurezza del database...")),
+                           "CopiaSicurezza");
+    CopiaSicurezza->setEnabled(false);
+    RipristinaCopia = named(MenuStrumenti->addAction(QStringLiteral("Ripristina una copia di sicurezza...")),
+                            "RipristinaCopia");
     MenuStrumenti->addSeparator();
     CountOpenConn = named(MenuStrumenti->addAction(
                               QStringLiteral("Mostra il n° di connessioni attive nei gestionali prima di quella corrente...")),
@@ -450,12 +456,17 @@ void TfMain::buildStatusBar()
     StatusPanel1 = named(new QLabel(QStringLiteral("Connessione: chiusa"), StatusBar), "StatusPanel1");
     StatusPanel1->setFixedWidth(500);
     StatusPanel2 = named(new QLabel(StatusBar), "StatusPanel2");
-    StatusPanel2->setFixedWidth(200);
+    // Wide enough for the backup reminder.
+    StatusPanel2->setFixedWidth(330);
     for (QLabel *p : {StatusPanel1, StatusPanel2}) {
         p->setFrameShape(QFrame::Panel);
         p->setFrameShadow(QFrame::Sunken);
         StatusBar->addWidget(p);
     }
+    BackupProgress = named(new QProgressBar(StatusBar), "BackupProgress");
+    BackupProgress->setFixedWidth(160);
+    BackupProgress->hide();
+    StatusBar->addWidget(BackupProgress);
 }
 
 void TfMain::setStatusText(int panel, const QString &text)
@@ -480,6 +491,8 @@ void TfMain::connectHandlers()
     connectHandler(Forzachiusuraprogramma1, &QAction::triggered, this, &TfMain::Forzachiusuraprogramma1Click);
     connectHandler(CountOpenConn, &QAction::triggered, this, &TfMain::CountOpenConnClick);
     connectHandler(CloseAllConn, &QAction::triggered, this, &TfMain::CloseAllConnClick);
+    connectHandler(CopiaSicurezza, &QAction::triggered, this, &TfMain::CopiaSicurezzaClick);
+    connectHandler(RipristinaCopia, &QAction::triggered, this, &TfMain::RipristinaCopiaClick);
     connectHandler(bStampa, &QToolButton::clicked, this, &TfMain::bStampaClick);
     connectHandler(bStampa, &SplitButton::dropDownClicked, this, &TfMain::bStampaClick);
     connectHandler(bEditReport, &QToolButton::clicked, this, &TfMain::bEditReportClick);

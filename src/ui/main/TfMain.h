@@ -22,6 +22,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QStatusBar;
@@ -123,6 +124,8 @@ public:
     QAction *Forzachiusuraprogramma1;
     QAction *CountOpenConn;
     QAction *CloseAllConn;
+    QAction *CopiaSicurezza;
+    QAction *RipristinaCopia;
     QAction *CartellaPrincipale;
     QAction *CartellaOrvia6Report;
     QAction *AprilaguidadiOrviaNova1;
@@ -146,6 +149,15 @@ public:
     void CloseAllConnClick();
     void CartellaPrincipaleClick();
     void CartellaOrvia6ReportClick();
+
+    // ---- backup copies of the member database (TfMainBackup.cpp)
+    void CopiaSicurezzaClick();
+    void RipristinaCopiaClick();
+    // At login: the free status panel says when the newest backup is a week old or missing.
+    void AvvisoCopiaSicurezza();
+    bool isBackupRunning() const { return m_backupRunning; }
+    // Shows the step and percentage of a backup under way.
+    QProgressBar *BackupProgress;
 
     // ---- reports (TfMainReports.cpp)
     void bStampaClick();
@@ -230,6 +242,9 @@ private:
     ReportCommands *m_reports = nullptr;
     bool m_tabsAttached = false;
     bool m_importRunning = false;
+    bool m_backupRunning = false;
+    // Runs a backup or restore in its own thread with the window locked but painting.
+    void runBackupWork(const std::function<void(const std::function<void(const QString &, qint64, qint64)> &)> &work);
     GiveWayBar *m_connBarRoom = nullptr;
     GiveWayBar *m_sqlBarRoom = nullptr;
     QPointer<QMenu> m_contextMenu;

@@ -79,6 +79,13 @@ void TfMain::onClose(QCloseEvent *event)
                       QStringLiteral("Attendi la fine dell'importazione prima di chiudere il programma."));
         return;
     }
+    // The copy's thread needs the program alive until it ends; a copy cut short is no copy.
+    if (m_backupRunning) {
+        event->ignore();
+        Dialogs::warn(QStringLiteral("Orvia Nova: copia di sicurezza in corso"),
+                      QStringLiteral("Attendi la fine della copia di sicurezza prima di chiudere il programma."));
+        return;
+    }
     // A geometry that cannot be saved keeps the window open (the error ignores the event):
     // the operator is told why.
     FormClose();
@@ -111,6 +118,7 @@ void TfMain::FormShow()
     PanelLogin->show();
     PageControl->setCurrentIndex(0);
     Chiudiconnessione1->setEnabled(false);
+    CopiaSicurezza->setEnabled(false);
     bAccedi->setFocus();
 }
 
@@ -182,6 +190,7 @@ void TfMain::bAccediClick()
     PanelConn->show();
 
     Chiudiconnessione1->setEnabled(true);
+    CopiaSicurezza->setEnabled(true);
     setStatusText(1, QStringLiteral("Connessione aperta su.../ORVIA NOVA 3 DEMO"));
 
     Tab1->DBGridISC->hideAllColumns();
@@ -190,6 +199,7 @@ void TfMain::bAccediClick()
     Tab1->bAutoSizeDBGridISC->click();
     ContaIscritti();
     LabelSelezione->setText(QStringLiteral("TUTTI (compresi i nascosti)"));
+    AvvisoCopiaSicurezza();
 }
 
 void TfMain::ePSWKeyPress()
@@ -209,6 +219,7 @@ void TfMain::bCloseConnClick()
     eUSN->setText(QStringLiteral("admin"));
     ePSW->setText(QStringLiteral("wisp"));
     setStatusText(1, QStringLiteral("Connessione chiusa"));
+    setStatusText(2, QString());
     if (dm)
         dm->Conn.disconnect();
     PanelLogin->show();
@@ -218,6 +229,7 @@ void TfMain::bCloseConnClick()
     PanelConn->hide();
     PanelSQL->hide();
     Chiudiconnessione1->setEnabled(false);
+    CopiaSicurezza->setEnabled(false);
     Tab5->ResetImportPage();
     resetMemberViews();
     Tab3->ResetSchoolsTab();
