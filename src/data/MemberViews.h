@@ -40,6 +40,9 @@ const QVector<MenuView> &menuViews();
 // Nullptr for a tag that is not in the menu.
 const MenuView *menuView(int tag);
 constexpr int kSelectedTag = 12;
+// The members whose stored tax code fails the check against their record: the entry's
+// statement gives the candidates, the check (TaxCodeReview) the rows that stay.
+constexpr int kTaxCodeTag = 141;
 
 // ---- school-order filter
 QString schoolOrderSql();

@@ -1,8 +1,10 @@
 // The rules of the member register that need no database: the search's conditions, the
 // school-order keys, the paying-member percentages and the statements built from a selection.
 #include "app/OrviaError.h"
+#include "data/KeySelection.h"
 #include "data/MemberSearch.h"
 #include "data/MemberViews.h"
+#include "data/TaxCodeReview.h"
 #include "data/PayingStats.h"
 #include "data/RowCondition.h"
 
@@ -26,6 +28,7 @@ private Q_SLOTS:
     void selectedStatements();
     void tooManySelectedIsRefusedInWords();
     void menuCatalogue();
+    void taxCodeViewKeepsToOneStatement();
 };
 
 void TestMemberRules::searchCondition_data()
@@ -195,6 +198,28 @@ void TestMemberRules::tooManySelectedIsRefusedInWords()
     QCOMPARE(MemberViews::visibilityStatements(ids, false).size(), 14);
 }
 
+void TestMemberRules::taxCodeViewKeepsToOneStatement()
+{
+    QList<QVariant> ids;
+    for (int i = 0; i < 20000; ++i)
+        ids << 1000000 + i * 3;
+    int shown = -1;
+    const QString sql = TaxCodeReview::viewSql(ids, &shown);
+    QVERIFY(sql.toUtf8().size() <= MemberViews::kMaxStatementBytes);
+    QVERIFY2(shown > 5000 && shown < 20000, qPrintable(QString::number(shown)));
+    // The first ones in the register's order are those kept.
+    QVERIFY(sql.contains(QStringLiteral("1000000,1000003,")));
+    QVERIFY(!sql.contains(QStringLiteral(",1059997")));
+    QVERIFY(sql.startsWith(QStringLiteral("SELECT * FROM ISC WHERE NAS IS NULL AND ")));
+
+    TaxCodeReview::viewSql(ids.mid(0, 3), &shown);
+    QCOMPARE(shown, 3);
+    QCOMPARE(TaxCodeReview::viewSql({}, &shown), QStringLiteral("SELECT * FROM ISC WHERE NAS IS NULL AND ") +
+                                                     KeySelection::inCondition(QStringLiteral("ID"), {}) +
+                                                     QStringLiteral(" ORDER BY COGN, NOME"));
+    QCOMPARE(shown, 0);
+}
+
 void TestMemberRules::menuCatalogue()
 {
     // Every view of the menu selects whole member rows in the register's order, and tags are unique.
@@ -207,7 +232,7 @@ void TestMemberRules::menuCatalogue()
         QVERIFY2(v.sql.startsWith(QStringLiteral("SELECT * FROM ISC")), qPrintable(v.caption));
         QVERIFY2(v.sql.endsWith(QStringLiteral(" ORDER BY COGN, NOME")), qPrintable(v.caption));
     }
-    QCOMPARE(tags.size(), 31);
+    QCOMPARE(tags.size(), 32);
     QVERIFY(!MemberViews::menuView(99));
     QCOMPARE(MemberViews::lastChangeSql(QStringLiteral("bDopo")),
              QStringLiteral("SELECT * FROM ISC WHERE MODDATA2 > :DATA ORDER BY COGN, NOME"));

@@ -235,6 +235,8 @@ private:
     void buildViewMenu();
     void openRadioView();
     void calcolaPercentualePaganti(const QString &grado);
+    // Opens the members whose tax code fails the check; a notice when not all fit.
+    QString openTaxCodeView();
     void searchMembers();
     // A new session starts as the first one did: first radio, no search, no filter ticks.
     void resetMemberViews();

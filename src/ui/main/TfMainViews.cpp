@@ -7,6 +7,7 @@
 #include "app/SilentAbort.h"
 #include "data/MemberViews.h"
 #include "data/PayingStats.h"
+#include "data/TaxCodeReview.h"
 #include "data/Tdm.h"
 #include "ui/db/DBGrid.h"
 #include "ui/main/ButtonImages.h"
@@ -20,6 +21,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -148,9 +150,12 @@ void TfMain::ShowTag(QAction *item)
     DBGrid *grid = Tab1->DBGridISC;
     GridPaused paused(grid);
     std::exception_ptr failure;
+    QString notice;
     try {
         if (tag == MemberViews::kSelectedTag) {
             Tab1->SelectFromDBGridISC();
+        } else if (tag == MemberViews::kTaxCodeTag) {
+            notice = openTaxCodeView();
         } else if (const MemberViews::MenuView *view = MemberViews::menuView(tag)) {
             dm->ISC.open(view->sql);
             if (!view->payingOrder.isEmpty())
@@ -168,6 +173,8 @@ void TfMain::ShowTag(QAction *item)
     };
     if (!failure) {
         describe();
+        if (!notice.isEmpty())
+            Dialogs::inform(QStringLiteral("Orvia Nova: codici fiscali da verificare"), notice);
         return;
     }
     // The operator must read why the view did not open, not what that did to the count.
@@ -176,6 +183,20 @@ void TfMain::ShowTag(QAction *item)
     } catch (...) {
     }
     std::rethrow_exception(failure);
+}
+
+QString TfMain::openTaxCodeView()
+{
+    WaitCursor wait;
+    const TaxCodeReview::Failing failing = TaxCodeReview::failing(*dm);
+    int shown = 0;
+    dm->ISC.open(TaxCodeReview::viewSql(failing.ids, &shown));
+    if (shown >= failing.ids.size())
+        return QString();
+    const QLocale italian(QLocale::Italian, QLocale::Italy);
+    return QStringLiteral("Sono elencati i primi %1 dei %2 iscritti con il codice fiscale da verificare.")
+               .arg(italian.toString(shown), italian.toString(qlonglong(failing.ids.size())))
+           + kMsgBreak + QStringLiteral("Correggi questi e apri di nuovo l'elenco per vedere gli altri.");
 }
 
 // ------------------------------------------------------------------ school-order filter
