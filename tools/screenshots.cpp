@@ -2,7 +2,8 @@
 // does (clicks on its controls and titles, entries of its menus), then saving the window.
 //   orvia-screenshots <folder>      writes screenshot-members.png, screenshot-preview.png,
 //                                   screenshot-labels.png, screenshot-schools.png,
-//                                   screenshot-classes.png and screenshot-1024.png
+//                                   screenshot-classes.png, screenshot-record.png,
+//                                   screenshot-record-1024.png and screenshot-1024.png
 // The member database is the demo file of the program folder, unless --database names one.
 // It only reads: nothing in the database changes.
 
@@ -19,6 +20,7 @@
 #include "ui/members/MembersTab.h"
 #include "ui/schools/ClassesTab.h"
 #include "ui/schools/SchoolsTab.h"
+#include "ui/record/RecordTab.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -210,6 +212,26 @@ int main(int argc, char **argv)
     settle();
     clickRows(classes->DBGridCLA, {2});
     if (!save(window, folder + QStringLiteral("/screenshot-classes.png")))
+        return 1;
+
+    // The record form of a member with most of its fields filled, at the window's own size
+    // and on a 1,024 x 768 screen: every section whole.
+    chooseTab(window, 0);
+    for (int r = 0; r < dm->ISC.recordCount(); ++r) {
+        dm->ISC.setCurrentRow(r);
+        if (!dm->ISC.isNull(QStringLiteral("DENSIDI")) && !dm->ISC.isNull(QStringLiteral("EMAIL"))
+            && !dm->ISC.isNull(QStringLiteral("NOTE")))
+            break;
+    }
+    chooseTab(window, 1);
+    // The size the window opens at when no settings file says otherwise.
+    window.resize(1548, 1041);
+    settle();
+    if (!save(window, folder + QStringLiteral("/screenshot-record.png")))
+        return 1;
+    window.resize(1024, 768);
+    settle();
+    if (!save(window, folder + QStringLiteral("/screenshot-record-1024.png")))
         return 1;
     chooseTab(window, 0);
 

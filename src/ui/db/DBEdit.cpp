@@ -49,8 +49,12 @@ void DBEdit::showField(bool stale)
     setAlignment(f && f->centered ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
     QLineEdit::setReadOnly(m_ownReadOnly || !m_link.canWrite());
     const QString shown = m_link.text();
-    if (text() != shown)
+    if (text() != shown) {
         setText(shown);
+        // A value longer than the box is read from its beginning, unless the operator is in it.
+        if (!hasFocus())
+            setCursorPosition(0);
+    }
     m_typed = false;
     m_showing = false;
 }

@@ -291,10 +291,15 @@ bool Operator::choose(const QString &path, const QString &entry)
     const QModelIndex item = list->model()->index(index, combo->modelColumn(), list->rootIndex());
     list->scrollTo(item);
     const QPoint at = list->visualRect(item).center();
+    // A list may go back to its hint once the choice is handled: what counts is the choice.
+    int activated = -1;
+    const QMetaObject::Connection watch =
+        QObject::connect(combo, &QComboBox::activated, combo, [&activated](int chosen) { activated = chosen; });
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QObject::disconnect(watch);
     if (list->isVisible())
         combo->hidePopup();
-    return combo->currentIndex() == index;
+    return combo->currentIndex() == index || activated == index;
 }
 
 bool Operator::rowPoint(QAbstractItemView *view, int row, QPoint *at)

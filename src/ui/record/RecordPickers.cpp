@@ -1,0 +1,158 @@
+// The value pickers of the record form (membership state, role, grade, the school's
+// municipality) and the competition-class list.
+#include "ui/record/RecordTab.h"
+
+#include "data/MemberRecord.h"
+#include "data/PickerValues.h"
+#include "data/Tdm.h"
+#include "ui/db/DBEdit.h"
+#include "ui/main/ButtonImages.h"
+#include "ui/main/TabHost.h"
+
+#include <QLayout>
+
+#include <algorithm>
+#include <exception>
+
+void RecordTab::bMenuStatoIscrizioneClick()
+{
+    m_statePicker->popUp(host(), MemberRecord::stateEntries(), ButtonImages::Entry,
+                         [this](const ValuePicker::Choice &choice) { OnClickStatoIscrizioneHandler(choice); });
+}
+
+void RecordTab::OnClickStatoIscrizioneHandler(const ValuePicker::Choice &choice)
+{
+    MemberRecord::setFields(data(), MemberRecord::stateWrites(choice.tag), true);
+}
+
+void RecordTab::bMenuRuoloClick()
+{
+    m_rolePicker->popUp(host(), MemberRecord::roleEntries(), ButtonImages::Entry,
+                        [this](const ValuePicker::Choice &choice) { OnClickRuoloHandler(choice); });
+}
+
+void RecordTab::OnClickRuoloHandler(const ValuePicker::Choice &choice)
+{
+    MemberRecord::setFields(data(), MemberRecord::roleWrites(choice.tag), true);
+}
+
+void RecordTab::bMenuGradoClick()
+{
+    m_gradePicker->popUp(host(), MemberRecord::gradeEntries(), ButtonImages::Entry,
+                         [this](const ValuePicker::Choice &choice) { OnClickGradoHandler(choice); });
+}
+
+void RecordTab::OnClickGradoHandler(const ValuePicker::Choice &choice)
+{
+    MemberRecord::setFields(data(), MemberRecord::gradeWrites(choice.caption), true);
+}
+
+void RecordTab::bCaricaComuneClick()
+{
+    Dataset &scu = data().SCU;
+    if (!scu.isActive() || scu.isEmpty())
+        return;
+    QStringList towns;
+    std::exception_ptr failure;
+    scu.disableControls();
+    try {
+        // The schools register shows this order from now on, as the operators know it.
+        scu.open(QStringLiteral("SELECT * FROM SCU ORDER BY COMUNE"));
+        const int column = scu.fieldIndex(QStringLiteral("COMUNE"));
+        for (int row = 0; row < scu.recordCount(); ++row) {
+            const QVariant town = scu.valueAt(row, column);
+            if (!town.isNull())
+                towns << town.toString();
+        }
+        scu.first();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    scu.enableControls();
+    if (failure)
+        std::rethrow_exception(failure);
+    m_townPicker->popUp(host(), PickerValues::distinctSorted(towns), ButtonImages::Town,
+                        [this](const ValuePicker::Choice &choice) { OnClickComuneHandler(choice); });
+}
+
+void RecordTab::OnClickComuneHandler(const ValuePicker::Choice &choice)
+{
+    MemberRecord::setFields(data(), {{QStringLiteral("COMUNE"), choice.cleared() ? QVariant() : QVariant(choice.caption)}},
+                            true);
+}
+
+void RecordTab::cbClasseConcorsoSIDIDropDown()
+{
+    // The list takes the room of the description while it is open.
+    const int wide = std::min(kDensidiWidth, DENSIDI->width() + cbClasseConcorsoSIDI->width() - 10);
+    DENSIDI->setMinimumWidth(10);
+    DENSIDI->setMaximumWidth(10);
+    cbClasseConcorsoSIDI->setFixedWidth(std::max(wide, kClassListWidth));
+    if (QLayout *row = cbClasseConcorsoSIDI->parentWidget()->layout())
+        row->activate();
+
+    Dataset &cla = data().CLA;
+    QStringList entries;
+    QStringList codes;
+    std::exception_ptr failure;
+    cla.disableControls();
+    try {
+        // The classes register shows this order from now on.
+        cla.open(QStringLiteral("SELECT * FROM CLA ORDER BY DEN"));
+        const int sidi = cla.fieldIndex(QStringLiteral("SIDI"));
+        const int den = cla.fieldIndex(QStringLiteral("DEN"));
+        for (int row = 0; row < cla.recordCount(); ++row) {
+            const QString code = cla.valueAt(row, sidi).toString();
+            codes << code;
+            entries << code + QLatin1Char(' ') + cla.valueAt(row, den).toString();
+        }
+        cla.first();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    cla.enableControls();
+    // Filled afresh on every drop-down, so each class is listed once.
+    cbClasseConcorsoSIDI->clear();
+    m_classCodes.clear();
+    if (failure)
+        std::rethrow_exception(failure);
+    cbClasseConcorsoSIDI->addItem(ValuePicker::kCancella);
+    cbClasseConcorsoSIDI->addItems(entries);
+    m_classCodes = codes;
+    cbClasseConcorsoSIDI->setCurrentIndex(-1);
+}
+
+void RecordTab::cbClasseConcorsoSIDICloseUp()
+{
+    cbClasseConcorsoSIDI->setFixedWidth(kClassListWidth);
+    DENSIDI->setMinimumWidth(200);
+    DENSIDI->setMaximumWidth(kDensidiWidth);
+}
+
+void RecordTab::cbClasseConcorsoSIDISelect(int index)
+{
+    const QString entry = cbClasseConcorsoSIDI->itemText(index);
+    const QString code = index > 0 ? m_classCodes.value(index - 1) : QString();
+    // Back to its hint "Classe", whatever happens to the member.
+    cbClasseConcorsoSIDI->setCurrentIndex(-1);
+    if (index < 0 || !hasMember())
+        return;
+    Dataset &isc = data().ISC;
+    std::exception_ptr failure;
+    try {
+        isc.edit();
+        isc.setValue(QStringLiteral("DENSIDI"), index == 0 ? QVariant() : QVariant(entry));
+        isc.setValue(QStringLiteral("MAT"), index == 0 ? QVariant() : QVariant(code));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Posted even after a failed write: what was written is not left pending.
+    try {
+        isc.post();
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
