@@ -277,6 +277,12 @@ DatabaseBackup::Counts DatabaseBackup::countRows(const QString &location)
 DatabaseBackup::Result DatabaseBackup::backup(const QString &location, const QString &file, const Progress &progress)
 {
     const QFileInfo info(file);
+    // The finished copy takes the place of the file chosen: never of the database itself or
+    // of anything else that is not an older copy.
+    if (info.exists() && (sameDatabase(file, location) || info.suffix().compare(QLatin1String("fbk"), Qt::CaseInsensitive) != 0))
+        throw OrviaError(QStringLiteral("Copia di sicurezza non eseguita: il file %1 esiste già e non è una copia di "
+                                        "sicurezza. Scegli un altro nome.")
+                             .arg(file));
     const QString where = info.absolutePath();
     if (!QDir().mkpath(where))
         throw OrviaError(QStringLiteral("Copia di sicurezza non eseguita: impossibile creare la cartella %1.").arg(where));

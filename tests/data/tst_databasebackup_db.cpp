@@ -53,6 +53,7 @@ private Q_SLOTS:
     void backupIsVerifiedAndRestoresWithTheSameCounts();
     void backupIntoAFolderThatCannotBeWrittenLeavesNothing();
     void backupThatFailsItsCheckIsNotLeftLookingGood();
+    void backupNeverReplacesWhatIsNotACopy();
     void restoreRefusesWhatIsNotABackup_data();
     void restoreRefusesWhatIsNotABackup();
     void restoreNeverTouchesTheLiveOrAnExistingDatabase();
@@ -143,6 +144,31 @@ void TestDatabaseBackup::backupThatFailsItsCheckIsNotLeftLookingGood()
     QVERIFY2(why.endsWith(QStringLiteral("Il file non verificato è stato rinominato ORVIA.fbk.non-valido.")), qPrintable(why));
     QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("ORVIA.fbk.non-valido")});
     QCOMPARE(scratchDatabases(), QStringList());
+}
+
+void TestDatabaseBackup::backupNeverReplacesWhatIsNotACopy()
+{
+    const qint64 members = DatabaseBackup::countRows(m_db->location()).value(QStringLiteral("ISC"));
+    QTemporaryDir dir;
+    const QString letter = dir.filePath(QStringLiteral("lettera.odt"));
+    QFile f(letter);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("testo");
+    f.close();
+    // The database file itself (reached as a local file even when the test goes through the
+    // server), and a document of the office.
+    for (const QString &target : {m_db->filePath(), letter}) {
+        const QString why = failureOf([&] { DatabaseBackup::backup(m_db->location(), target); });
+        QCOMPARE(why, QStringLiteral("Copia di sicurezza non eseguita: il file %1 esiste già e non è una copia di "
+                                     "sicurezza. Scegli un altro nome.").arg(target));
+    }
+    QCOMPARE(DatabaseBackup::countRows(m_db->location()).value(QStringLiteral("ISC")), members);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("testo"));
+    // An older copy is replaced by the new one.
+    const QString older = dir.filePath(QStringLiteral("ORVIA.fbk"));
+    QVERIFY(f.copy(older));
+    QVERIFY(DatabaseBackup::backup(m_db->location(), older).size > 1000);
 }
 
 void TestDatabaseBackup::restoreRefusesWhatIsNotABackup_data()
