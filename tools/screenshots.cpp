@@ -3,7 +3,8 @@
 //   orvia-screenshots <folder>      writes screenshot-members.png, screenshot-preview.png,
 //                                   screenshot-labels.png, screenshot-schools.png,
 //                                   screenshot-classes.png, screenshot-record.png,
-//                                   screenshot-record-1024.png and screenshot-1024.png
+//                                   screenshot-record-1024.png, screenshot-taxcode.png and
+//                                   screenshot-1024.png
 // The member database is the demo file of the program folder, unless --database names one.
 // It only reads: nothing in the database changes.
 
@@ -21,6 +22,7 @@
 #include "ui/schools/ClassesTab.h"
 #include "ui/schools/SchoolsTab.h"
 #include "ui/record/RecordTab.h"
+#include "ui/record/RecordTaxCodeCheck.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -35,7 +37,9 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QItemSelectionModel>
+#include <QScreen>
 #include <QTextStream>
+#include <QToolTip>
 
 namespace {
 
@@ -233,6 +237,30 @@ int main(int argc, char **argv)
     settle();
     if (!save(window, folder + QStringLiteral("/screenshot-record-1024.png")))
         return 1;
+
+    // The same member with a birth date one day off what its tax code says: the sign beside
+    // the code turns red and its hint names what disagrees. The hint is a window of its own,
+    // so this picture is taken from the screen.
+    window.resize(1548, 1041);
+    // The change is never saved: the edit is cancelled once the picture is taken.
+    dm->ISC.edit();
+    dm->ISC.setValue(QStringLiteral("NDATA"), dm->ISC.value(QStringLiteral("NDATA")).toDate().addDays(1));
+    RecordTaxCodeCheck *sign = window.Tab2->LabelControlloCF;
+    sign->refresh();
+    settle();
+    QToolTip::showText(sign->mapToGlobal(QPoint(sign->width() / 2, sign->height())), sign->toolTip(), sign);
+    settle();
+    QTest::qWait(300);
+    const QPoint topLeft = window.mapToGlobal(QPoint(0, 0));
+    const int height = sign->mapTo(&window, QPoint(0, 0)).y() + 160;
+    const QPixmap shot = window.screen()->grabWindow(0, topLeft.x(), topLeft.y(), window.width(), height);
+    QToolTip::hideText();
+    dm->ISC.cancel();
+    if (shot.isNull() || !shot.save(folder + QStringLiteral("/screenshot-taxcode.png"))) {
+        QTextStream(stderr) << "screenshots: cannot write screenshot-taxcode.png\n";
+        return 1;
+    }
+    QTextStream(stdout) << folder << "/screenshot-taxcode.png\n";
     chooseTab(window, 0);
 
     // A common office screen: the longest view name, every control of both bars whole.

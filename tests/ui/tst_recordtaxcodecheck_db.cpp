@@ -3,6 +3,8 @@
 #include "data/Tdm.h"
 #include "support/ProgramFolder.h"
 #include "support/TestDatabase.h"
+#include "support/ui/MemberWindow.h"
+#include "ui/main/TfMain.h"
 #include "ui/record/RecordTaxCodeCheck.h"
 
 #include <QtTest>
@@ -27,6 +29,7 @@ private Q_SLOTS:
     void followsTheCurrentMember_data();
     void followsTheCurrentMember();
     void aSavedCorrectionTurnsItGreen();
+    void sitsBesideTheCodeOfTheRecordForm();
 };
 
 void TestRecordTaxCodeCheck::initTestCase()
@@ -55,7 +58,8 @@ void TestRecordTaxCodeCheck::initTestCase()
     m_dm->setMemberDatabase(m_db->location());
     m_dm->ISC.open(QStringLiteral("SELECT * FROM ISC ORDER BY COGN, NOME"));
     m_form = std::make_unique<QWidget>();
-    m_sign = new RecordTaxCodeCheck(*m_dm, m_form.get());
+    m_sign = new RecordTaxCodeCheck(m_form.get());
+    m_sign->attach(*m_dm);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
 }
@@ -108,6 +112,25 @@ void TestRecordTaxCodeCheck::aSavedCorrectionTurnsItGreen()
     QCOMPARE(m_sign->state(), State::Valid);
     m_form->show();
     QCOMPARE(m_sign->state(), State::Invalid);
+}
+
+void TestRecordTaxCodeCheck::sitsBesideTheCodeOfTheRecordForm()
+{
+    MemberWindow w(m_db->location());
+    QVERIFY(w.logIn());
+    QVERIFY(dm->ISC.locate(QStringLiteral("COGN"), QStringLiteral("DATACOMUNE")));
+    QVERIFY(w.op().chooseTab(QStringLiteral("2. Scheda iscritto")));
+    auto *sign = w.op().find<RecordTaxCodeCheck>(QStringLiteral("Tab2/LabelControlloCF"));
+    auto *cf = w.op().find<QWidget>(QStringLiteral("Tab2/CF"));
+    QVERIFY(sign->isVisible());
+    QCOMPARE(sign->state(), State::Invalid);
+    QCOMPARE(sign->toolTip(), QStringLiteral("Non corrisponde alla scheda: data di nascita, comune di nascita"));
+    // Right of the box, on its line.
+    const QRect box(cf->mapTo(&w.win(), QPoint(0, 0)), cf->size());
+    const QRect at(sign->mapTo(&w.win(), QPoint(0, 0)), sign->size());
+    QVERIFY(at.left() >= box.right());
+    QVERIFY(at.left() - box.right() < 40);
+    QVERIFY(at.center().y() > box.top() && at.center().y() < box.bottom());
 }
 
 QTEST_MAIN(TestRecordTaxCodeCheck)

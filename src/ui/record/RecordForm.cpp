@@ -2,6 +2,7 @@
 // the one-click commands that set a coded field, adding and deleting members, and the
 // colours of the coded fields.
 #include "ui/record/RecordTab.h"
+#include "ui/record/RecordTaxCodeCheck.h"
 
 #include "app/Dialogs.h"
 #include "app/SilentAbort.h"
@@ -309,6 +310,7 @@ QWidget *RecordTab::buildAnagrafica(QWidget *parent)
     fixedPitch.setPointSizeF(CF->font().pointSizeF());
     CF->setFont(fixedPitch);
     CF->setFixedWidth(widthFor(CF, QStringLiteral("MMMMMM00M00M000MM")));
+    LabelControlloCF = new RecordTaxCodeCheck(body);
     SESSO = readOnlyBox(body, "SESSO", 28);
     SESSO->setAlignment(Qt::AlignCenter);
     Look::setBold(SESSO);
@@ -329,7 +331,7 @@ QWidget *RecordTab::buildAnagrafica(QWidget *parent)
         QStringLiteral("Inserisci sesso, data, comune e prov. di nascita dal codice fiscale dell'iscritto selezionato"));
 
     auto *second = new CaptionRow(body);
-    second->add(QStringLiteral("Codice fiscale"), CF);
+    second->add(QStringLiteral("Codice fiscale"), CF, {LabelControlloCF});
     second->add(QStringLiteral("Sesso"), SESSO, {bSexM, bSexF});
     second->add(QStringLiteral("Data di nascita"), NDATA);
     second->add(QStringLiteral("Comune di nascita"), NCOM, {}, 3);

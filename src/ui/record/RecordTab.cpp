@@ -1,4 +1,5 @@
 #include "ui/record/RecordTab.h"
+#include "ui/record/RecordTaxCodeCheck.h"
 
 #include "data/MemberRecord.h"
 #include "data/Tdm.h"
@@ -46,6 +47,7 @@ void RecordTab::setNumberSource(NumberSource source)
 void RecordTab::attached()
 {
     bindBoxes();
+    LabelControlloCF->attach(data());
 
     connectHandler(bInsert_ISC, &QToolButton::clicked, this, &RecordTab::bInsert_ISCClick);
     connectHandler(bDelete_ISC, &QToolButton::clicked, this, &RecordTab::bDelete_ISCClick);

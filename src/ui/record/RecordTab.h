@@ -13,6 +13,7 @@ class DBEdit;
 class DBMemo;
 class DBNavigator;
 class QCheckBox;
+class RecordTaxCodeCheck;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -72,6 +73,8 @@ public:
     QPushButton *bNascondi;
     QPushButton *bMostra;
     DBEdit *CF;
+    // Beside CF: whether the stored code agrees with the member's record (RecordTaxCodeCheck.cpp).
+    RecordTaxCodeCheck *LabelControlloCF;
     DBEdit *SESSO;
     QPushButton *bSexM;
     QPushButton *bSexF;

@@ -7,16 +7,23 @@
 #include <QPainter>
 #include <QPainterPath>
 
-RecordTaxCodeCheck::RecordTaxCodeCheck(Tdm &dm, QWidget *parent) : GuardedEvents<QWidget>(parent), m_dm(dm)
+RecordTaxCodeCheck::RecordTaxCodeCheck(QWidget *parent) : GuardedEvents<QWidget>(parent)
 {
     setObjectName(QStringLiteral("LabelControlloCF"));
     setFixedSize(sizeHint());
-    Dataset &isc = m_dm.ISC;
+    setToolTip(QStringLiteral("Nessun codice fiscale"));
+}
+
+void RecordTaxCodeCheck::attach(Tdm &dm)
+{
+    m_dm = &dm;
+    Dataset &isc = dm.ISC;
     connect(&isc, &Dataset::currentRowChanged, this, &RecordTaxCodeCheck::changed);
     connect(&isc, &Dataset::stateChanged, this, &RecordTaxCodeCheck::changed);
     connect(&isc, &Dataset::activeChanged, this, &RecordTaxCodeCheck::changed);
     connect(&isc, &QAbstractItemModel::dataChanged, this, &RecordTaxCodeCheck::changed);
     connect(&isc, &QAbstractItemModel::modelReset, this, &RecordTaxCodeCheck::changed);
+    changed();
 }
 
 void RecordTaxCodeCheck::changed()
@@ -38,8 +45,8 @@ void RecordTaxCodeCheck::refresh()
     m_stale = false;
     State state = State::None;
     QString hint = QStringLiteral("Nessun codice fiscale");
-    Dataset &isc = m_dm.ISC;
-    if (isc.isActive() && !isc.isEmpty()) {
+    if (m_dm && m_dm->ISC.isActive() && !m_dm->ISC.isEmpty()) {
+        Dataset &isc = m_dm->ISC;
         const QString code = isc.text(QStringLiteral("CF"));
         if (!code.isEmpty()) {
             // A sign that fails must not stop the form: without the directory the place of
@@ -47,7 +54,7 @@ void RecordTaxCodeCheck::refresh()
             QStringList places;
             QString unchecked;
             try {
-                places = TaxCodeReview::codesOfPlace(m_dm, isc.text(QStringLiteral("NCOM")));
+                places = TaxCodeReview::codesOfPlace(*m_dm, isc.text(QStringLiteral("NCOM")));
             } catch (const std::exception &) {
                 unchecked = QStringLiteral(" (comune di nascita non controllato: elenco dei comuni non disponibile)");
             }

@@ -17,7 +17,10 @@ class RecordTaxCodeCheck : public GuardedEvents<QWidget>
 public:
     enum class State { None, Valid, Invalid };
 
-    RecordTaxCodeCheck(Tdm &dm, QWidget *parent = nullptr);
+    explicit RecordTaxCodeCheck(QWidget *parent = nullptr);
+    // Follows the current member of `dm`'s ISC from now on (the form is built before the
+    // data module exists).
+    void attach(Tdm &dm);
 
     State state() const { return m_state; }
     // Checks the current member again (also when hidden).
@@ -32,7 +35,7 @@ protected:
 private:
     void changed();
 
-    Tdm &m_dm;
+    Tdm *m_dm = nullptr;
     State m_state = State::None;
     bool m_stale = true;
 };
