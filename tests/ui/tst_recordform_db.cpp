@@ -10,6 +10,7 @@
 #include "support/ui/MemberWindow.h"
 #include "data/DbError.h"
 #include "ui/db/DBEdit.h"
+#include "ui/db/DBMemo.h"
 #include "ui/db/DBNavigator.h"
 #include "ui/main/EntryBoxes.h"
 #include "ui/main/Look.h"
@@ -60,6 +61,7 @@ private Q_SLOTS:
     void credentialsOfAnEightDigitIdentifier();
     void credentialsClashKeepsTheOldOnes();
     void clearingCredentials();
+    void withoutMembersNothingIsWritten();
 
 private:
     Operator &op() { return m_w->op(); }
@@ -70,12 +72,23 @@ private:
     {
         return m_db->scalar(QStringLiteral("SELECT %1 FROM ISC WHERE ID = %2").arg(field).arg(id));
     }
-    // Every column of a member as the database holds it.
+    // Every column of a member as the database holds it, as text (dates year first), in one query.
     QMap<QString, QVariant> storedRow(int id) const
     {
-        QMap<QString, QVariant> row;
+        QStringList columns;
         for (const FieldDef &f : Tdm::iscFields())
-            row.insert(f.name, stored(id, f.name));
+            columns << QStringLiteral("COALESCE(CAST(%1 AS VARCHAR(250)), '<null>')").arg(f.name);
+        const QStringList values =
+            m_db->scalar(QStringLiteral("SELECT %1 FROM ISC WHERE ID = %2")
+                             .arg(columns.join(QStringLiteral(" || ASCII_CHAR(31) || ")))
+                             .arg(id))
+                .toString()
+                .split(QChar(31));
+        QMap<QString, QVariant> row;
+        for (int i = 0; i < Tdm::iscFields().size(); ++i) {
+            const QString v = values.value(i);
+            row.insert(Tdm::iscFields().at(i).name, v == QLatin1String("<null>") ? QVariant() : QVariant(v));
+        }
         return row;
     }
     // The member's row changed in exactly these fields, to these values.
@@ -161,6 +174,14 @@ void TestRecordForm::boxesFollowTheGridsCursor()
     for (const char *readOnly : {"ID_ISC2", "NUMISC", "NAS", "SESSO", "PROV", "SEDECOMUNE", "QUALIFICA", "GRADO",
                                  "SETTORE", "RUOLO", "ENTE", "STATO", "PAGANTE", "CODMAT", "DENSIDI", "MAT"})
         QVERIFY2(op().find<DBEdit>(at(readOnly))->isReadOnly(), readOnly);
+    // Focus colours: grey in a box the operator cannot type into, yellow where one can.
+    QVERIFY(op().click(at("SESSO")));
+    QCOMPARE(EntryBoxes::background(tab()->SESSO), EntryBoxes::kEnterGrey);
+    QVERIFY(op().click(at("COGN")));
+    QCOMPARE(EntryBoxes::background(tab()->COGN), EntryBoxes::kEnter);
+    QVERIFY(op().click(at("NOTE")));
+    QCOMPARE(EntryBoxes::background(tab()->NOTE), EntryBoxes::kEnter);
+    QCOMPARE(EntryBoxes::background(tab()->COGN), EntryBoxes::windowColor());
     // The coded boxes a command fills are not stops of the Tab key.
     QCOMPARE(tab()->PROV->focusPolicy() & Qt::TabFocus, 0);
     QCOMPARE(tab()->SEDECOMUNE->focusPolicy() & Qt::TabFocus, 0);
@@ -432,10 +453,15 @@ void TestRecordForm::insertAndDelete()
     QVERIFY(op().click(at("bInsert_ISC")));
     QCOMPARE(dm->ISC.state(), Dataset::State::Insert);
     QVERIFY(op().type(at("COGN"), QStringLiteral("nuovo")));
-    QVERIFY(op().click(at("NavIscAdm/bPost")));
+    // Credentials drawn before the first save: the user name starts with the identifier the
+    // database gives the new member.
+    tab()->setNumberSource([](quint32) { return 5u; });
+    answer(Dialogs::Answer::Yes);
+    QVERIFY(op().click(at("bGeneraCredenziali")));
     const int id = dm->ISC.value(QStringLiteral("ID")).toInt();
     QVERIFY(id > 0);
     QCOMPARE(stored(id, QStringLiteral("COGN")).toString(), QStringLiteral("NUOVO"));
+    QCOMPARE(stored(id, QStringLiteral("USN")).toString(), QString::number(id) + QLatin1Char('5'));
 
     // Deleting asks first; No keeps the member.
     QVERIFY(op().click(at("bDelete_ISC")));
@@ -539,6 +565,28 @@ void TestRecordForm::clearingCredentials()
     answer(Dialogs::Answer::Yes);
     QVERIFY(op().click(at("bCancellaCredenziali")));
     verifyWrote(before, {{"USN", QVariant()}, {"PSW", QVariant()}});
+}
+
+void TestRecordForm::withoutMembersNothingIsWritten()
+{
+    // A search that finds nobody: the form is empty.
+    QVERIFY(op().retype(QStringLiteral("eCercaIscritto"), QStringLiteral("ZZZZZZZZ")));
+    QCOMPARE(dm->ISC.recordCount(), 0);
+    m_w->dialogs().clear();
+    QVERIFY(op().click(at("bGeneraCredenziali")));
+    QVERIFY(op().click(at("bCancellaCredenziali")));
+    QCOMPARE(m_w->dialogs().shown.size(), 2);
+    QVERIFY(m_w->dialogs().shown.at(0).plain);
+    QCOMPARE(m_w->dialogs().shown.at(0).text,
+             QStringLiteral("Impossibile generare le credenziali: gli iscritti non sono ancora stati inseriti."));
+    QCOMPARE(m_w->dialogs().shown.at(1).text,
+             QStringLiteral("Impossibile cancellare le credenziali: gli iscritti non sono ancora stati inseriti."));
+    // The one-click commands and the pickers have nothing to write to, and say nothing.
+    QVERIFY(op().click(at("bSexM")));
+    QVERIFY(op().click(at("bMenuStatoIscrizione")));
+    QVERIFY(op().pick(tab()->stateMenu(), QStringLiteral("EX ISCRITTO = X")));
+    QVERIFY(op().click(at("bDelete_ISC")));
+    QCOMPARE(m_w->dialogs().shown.size(), 2);
 }
 
 QTEST_MAIN(TestRecordForm)
