@@ -333,7 +333,15 @@ void TestRecordForm::gradePicker()
 
 void TestRecordForm::townPickerOffersEachSchoolTownOnce()
 {
+    // A search on the schools tab hides no town from the picker, and stays on.
+    QVERIFY(op().chooseTab(QStringLiteral("3. Scuole")));
+    QVERIFY(op().choose(QStringLiteral("cbCercaScuola"), QStringLiteral("Comune")));
+    QVERIFY(op().retype(QStringLiteral("eCercaScuola"), QStringLiteral("zed")));
+    QVERIFY(dm->SCU.filtered());
+    QVERIFY(op().chooseTab(QStringLiteral("2. Scheda iscritto")));
+    QVERIFY(showMember(kMember));
     QVERIFY(op().click(at("bCaricaComune")));
+    QVERIFY(dm->SCU.filtered());
     QStringList offered;
     for (QAction *a : tab()->townMenu()->actions())
         offered << a->text();
@@ -375,6 +383,12 @@ void TestRecordForm::classList()
     QCOMPARE(list->placeholderText(), QStringLiteral("Classe"));
     QCOMPARE(list->maxVisibleItems(), 25);
 
+    // A search on the classes tab hides no class from the list, and stays on.
+    QVERIFY(op().chooseTab(QStringLiteral("4. Classi di concorso")));
+    QVERIFY(op().type(QStringLiteral("eCercaCLA"), QStringLiteral("a0")));
+    QVERIFY(dm->CLA.filtered());
+    QVERIFY(op().chooseTab(QStringLiteral("2. Scheda iscritto")));
+    QVERIFY(showMember(kMember));
     // Dropped twice: each class once after "CANCELLA", in the order of the descriptions.
     for (int pass = 0; pass < 2; ++pass) {
         list->showPopup();
@@ -388,6 +402,8 @@ void TestRecordForm::classList()
         QCOMPARE(list->width(), RecordTab::kClassListWidth);
     }
     QCOMPARE(dm->CLA.sql(), QStringLiteral("SELECT * FROM CLA ORDER BY DEN"));
+    QVERIFY(dm->CLA.filtered());
+    dm->CLA.setFiltered(false);
     const QString sidi = dm->CLA.valueAt(2, dm->CLA.fieldIndex(QStringLiteral("SIDI"))).toString();
     const QString den = dm->CLA.valueAt(2, dm->CLA.fieldIndex(QStringLiteral("DEN"))).toString();
     const QString entry = sidi + QLatin1Char(' ') + den;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 
 void RecordTab::bMenuStatoIscrizioneClick()
 {
@@ -47,30 +48,66 @@ void RecordTab::OnClickGradoHandler(const ValuePicker::Choice &choice)
     MemberRecord::setFields(data(), MemberRecord::gradeWrites(choice.caption), true);
 }
 
-void RecordTab::bCaricaComuneClick()
+namespace {
+
+// Reopens a register's dataset on `sql` and hands every row to `read`, also the rows a search
+// on the register's tab hides: a picker offers every value, not only those searched for. The
+// search is on again afterwards, and the register shows the new order.
+void readWhole(Dataset &ds, const QString &sql, const std::function<void(int row)> &read)
 {
-    Dataset &scu = data().SCU;
-    if (!scu.isActive() || scu.isEmpty())
-        return;
-    QStringList towns;
+    const bool searched = ds.filtered();
     std::exception_ptr failure;
-    scu.disableControls();
+    ds.disableControls();
     try {
-        // The schools register shows this order from now on, as the operators know it.
-        scu.open(QStringLiteral("SELECT * FROM SCU ORDER BY COMUNE"));
-        const int column = scu.fieldIndex(QStringLiteral("COMUNE"));
-        for (int row = 0; row < scu.recordCount(); ++row) {
-            const QVariant town = scu.valueAt(row, column);
-            if (!town.isNull())
-                towns << town.toString();
-        }
-        scu.first();
+        ds.setFiltered(false);
+        ds.open(sql);
+        for (int row = 0; row < ds.recordCount(); ++row)
+            read(row);
     } catch (...) {
         failure = std::current_exception();
     }
-    scu.enableControls();
+    try {
+        ds.setFiltered(searched);
+        if (ds.isActive())
+            ds.first();
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    ds.enableControls();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+bool hasAnyRow(Dataset &ds)
+{
+    if (!ds.isActive())
+        return false;
+    if (!ds.isEmpty() || !ds.filtered())
+        return !ds.isEmpty();
+    ds.disableControls();
+    ds.setFiltered(false);
+    const bool any = !ds.isEmpty();
+    ds.setFiltered(true);
+    ds.enableControls();
+    return any;
+}
+
+} // namespace
+
+void RecordTab::bCaricaComuneClick()
+{
+    Dataset &scu = data().SCU;
+    if (!hasAnyRow(scu))
+        return;
+    QStringList towns;
+    const int column = scu.fieldIndex(QStringLiteral("COMUNE"));
+    // Ordered by municipality: the schools register shows this order from now on, as the operators know it.
+    readWhole(scu, QStringLiteral("SELECT * FROM SCU ORDER BY COMUNE"), [&](int row) {
+        const QVariant town = scu.valueAt(row, column);
+        if (!town.isNull())
+            towns << town.toString();
+    });
     m_townPicker->popUp(host(), PickerValues::distinctSorted(towns), ButtonImages::Town,
                         [this](const ValuePicker::Choice &choice) { OnClickComuneHandler(choice); });
 }
@@ -95,22 +132,17 @@ void RecordTab::cbClasseConcorsoSIDIDropDown()
     QStringList entries;
     QStringList codes;
     std::exception_ptr failure;
-    cla.disableControls();
     try {
-        // The classes register shows this order from now on.
-        cla.open(QStringLiteral("SELECT * FROM CLA ORDER BY DEN"));
         const int sidi = cla.fieldIndex(QStringLiteral("SIDI"));
         const int den = cla.fieldIndex(QStringLiteral("DEN"));
-        for (int row = 0; row < cla.recordCount(); ++row) {
+        readWhole(cla, QStringLiteral("SELECT * FROM CLA ORDER BY DEN"), [&](int row) {
             const QString code = cla.valueAt(row, sidi).toString();
             codes << code;
             entries << code + QLatin1Char(' ') + cla.valueAt(row, den).toString();
-        }
-        cla.first();
+        });
     } catch (...) {
         failure = std::current_exception();
     }
-    cla.enableControls();
     // Filled afresh on every drop-down, so each class is listed once.
     cbClasseConcorsoSIDI->clear();
     m_classCodes.clear();
