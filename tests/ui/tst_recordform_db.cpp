@@ -15,6 +15,7 @@
 #include "ui/main/EntryBoxes.h"
 #include "ui/main/Look.h"
 #include "ui/main/TfMain.h"
+#include "ui/main/WindowZoom.h"
 #include "ui/record/RecordTab.h"
 
 #include <QComboBox>
@@ -403,6 +404,13 @@ void TestRecordForm::classList()
     }
     QCOMPARE(dm->CLA.sql(), QStringLiteral("SELECT * FROM CLA ORDER BY DEN"));
     QVERIFY(dm->CLA.filtered());
+    // In a zoomed window the list closes back to its zoomed width.
+    WindowZoom::scaleBy(&m_w->win(), 110);
+    const int zoomed = list->width();
+    QVERIFY(zoomed > RecordTab::kClassListWidth);
+    list->showPopup();
+    list->hidePopup();
+    QCOMPARE(list->width(), zoomed);
     dm->CLA.setFiltered(false);
     const QString sidi = dm->CLA.valueAt(2, dm->CLA.fieldIndex(QStringLiteral("SIDI"))).toString();
     const QString den = dm->CLA.valueAt(2, dm->CLA.fieldIndex(QStringLiteral("DEN"))).toString();

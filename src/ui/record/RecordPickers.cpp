@@ -121,10 +121,12 @@ void RecordTab::OnClickComuneHandler(const ValuePicker::Choice &choice)
 void RecordTab::cbClasseConcorsoSIDIDropDown()
 {
     // The list takes the room of the description while it is open.
-    const int wide = std::min(kDensidiWidth, DENSIDI->width() + cbClasseConcorsoSIDI->width() - 10);
+    if (!m_closedWidths)
+        m_closedWidths = ClosedWidths{cbClasseConcorsoSIDI->width(), DENSIDI->minimumWidth(), DENSIDI->maximumWidth()};
+    const int wide = std::min(m_closedWidths->descriptionMax, DENSIDI->width() + cbClasseConcorsoSIDI->width() - 10);
     DENSIDI->setMinimumWidth(10);
     DENSIDI->setMaximumWidth(10);
-    cbClasseConcorsoSIDI->setFixedWidth(std::max(wide, kClassListWidth));
+    cbClasseConcorsoSIDI->setFixedWidth(std::max(wide, m_closedWidths->list));
     if (QLayout *row = cbClasseConcorsoSIDI->parentWidget()->layout())
         row->activate();
 
@@ -156,9 +158,12 @@ void RecordTab::cbClasseConcorsoSIDIDropDown()
 
 void RecordTab::cbClasseConcorsoSIDICloseUp()
 {
-    cbClasseConcorsoSIDI->setFixedWidth(kClassListWidth);
-    DENSIDI->setMinimumWidth(200);
-    DENSIDI->setMaximumWidth(kDensidiWidth);
+    if (!m_closedWidths)
+        return;
+    cbClasseConcorsoSIDI->setFixedWidth(m_closedWidths->list);
+    DENSIDI->setMinimumWidth(m_closedWidths->descriptionMin);
+    DENSIDI->setMaximumWidth(m_closedWidths->descriptionMax);
+    m_closedWidths.reset();
 }
 
 void RecordTab::cbClasseConcorsoSIDISelect(int index)

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DBEdit;
 class DBMemo;
@@ -204,5 +205,14 @@ private:
     std::unique_ptr<ValuePicker> m_townPicker;
     // The SIDI code of each entry of the class list after "CANCELLA", in list order.
     QStringList m_classCodes;
+    // The widths of the class list and of the description box (least, most) while the list
+    // is closed, as the window's zoom left them.
+    struct ClosedWidths
+    {
+        int list = 0;
+        int descriptionMin = 0;
+        int descriptionMax = 0;
+    };
+    std::optional<ClosedWidths> m_closedWidths;
     NumberSource m_numbers;
 };
