@@ -58,6 +58,10 @@ CREATE TABLE ISC (
 
 -- Imports look members up by tax code.
 CREATE INDEX IDX_ISC_CF ON ISC (CF);
+-- Every member view is ordered by surname and name: the engine walks this index and hands
+-- out the first rows at once, instead of sorting the whole table before the first one.
+-- ID last keeps members with the same surname and name in the order they were entered.
+CREATE INDEX IDX_ISC_COGN_NOME ON ISC (COGN, NOME, ID);
 
 SET TERM ^ ;
 CREATE TRIGGER ISC_BI FOR ISC ACTIVE BEFORE INSERT POSITION 0 AS
@@ -83,12 +87,19 @@ CREATE TABLE SCU (
   CONSTRAINT PK_SCU PRIMARY KEY (ID)
 );
 
+-- The schools' lists are ordered by name, the school picker by municipality.
+CREATE INDEX IDX_SCU_NOME ON SCU (NOME, ID);
+CREATE INDEX IDX_SCU_COMUNE ON SCU (COMUNE, ID);
+
 CREATE TABLE CLA (
   SIDI  CHAR(4) NOT NULL,
   GRA   CHAR(1) NOT NULL,
   DEN   VARCHAR(200),
   CONSTRAINT PK_CLA PRIMARY KEY (SIDI)
 );
+
+-- The classes' list order.
+CREATE INDEX IDX_CLA_SIDI_GRA ON CLA (SIDI, GRA);
 
 CREATE TABLE UTN (
   USN  VARCHAR(8) NOT NULL,

@@ -1,6 +1,7 @@
 // Builds the databases Orvia Nova works on:
 //   orvia-makedb comuni <comuni.csv> <COMUNI.FDB>
 //   orvia-makedb demo <ORVIADEMO.FDB> [--members N] [--schools N] [--classes N] [--seed S] [--comuni CSV]
+//   orvia-makedb upgrade <ORVIADEMO.FDB>   adds the indexes of the current schema that the file lacks
 // The file is written under a temporary name and renamed at the end, so an
 // interrupted run never leaves a half-filled database behind.
 
@@ -10,6 +11,7 @@
 #include "data/DatabaseFile.h"
 #include "data/DemoData.h"
 #include "data/MunicipalityCsv.h"
+#include "data/SchemaUpgrade.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -44,11 +46,29 @@ void fillMunicipalities(Connection &c, const QVector<Municipality> &list)
     c.commit();
 }
 
+// An existing database is changed where it lies: adding an index loses nothing if it stops halfway.
+int upgrade(const QString &target, const QString &user, const QString &password)
+{
+    Connection c(QStringLiteral("makedb"));
+    c.setParams(target, user, password);
+    c.connect();
+    const QStringList added = SchemaUpgrade::addMissingIndexes(c, QStringLiteral(ORVIA_DB_DIR "/member_schema.sql"));
+    c.disconnect();
+    QTextStream out(stdout);
+    if (added.isEmpty())
+        out << "orvia-makedb: " << target << " has every index already\n";
+    for (const QString &index : added)
+        out << "orvia-makedb: " << target << ": added index " << index << '\n';
+    return 0;
+}
+
 int run(const QStringList &args)
 {
     const QString mode = args.value(0);
     const QString user = AppConfig::dbUser();
     const QString password = AppConfig::dbPassword();
+    if (mode == QLatin1String("upgrade") && args.size() == 2)
+        return upgrade(args.at(1), user, password);
     QString target;
     QString csv;
     if (mode == QLatin1String("comuni") && args.size() >= 3) {
@@ -59,7 +79,8 @@ int run(const QStringList &args)
         csv = option(args, QStringLiteral("--comuni"), QStringLiteral(ORVIA_COMUNI_CSV));
     } else {
         std::fputs("usage: orvia-makedb comuni <comuni.csv> <out.fdb>\n"
-                   "       orvia-makedb demo <out.fdb> [--members N] [--schools N] [--classes N] [--seed S] [--comuni CSV]\n",
+                   "       orvia-makedb demo <out.fdb> [--members N] [--schools N] [--classes N] [--seed S] [--comuni CSV]\n"
+                   "       orvia-makedb upgrade <file.fdb>\n",
                    stderr);
         return 2;
     }
