@@ -11,7 +11,10 @@
 #include "reports/ReportEngine.h"
 #include "reports/TemplateLoader.h"
 
+#include <ibase.h>
+
 #include <QGuiApplication>
+#include <QSqlDriver>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,6 +24,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -71,6 +75,53 @@ double bareQueryMs(Connection &conn, int *rows)
     return sink >= 0 ? ms : -1;
 }
 
+// The limit of any reader: the engine's client library fetching every column of every row
+// into its own buffers, with nothing done with the values but a look at their null flags.
+double bareClientMs(Connection &conn, const QString &sql, int *rows)
+{
+    QElapsedTimer t;
+    t.start();
+    const QVariant handle = conn.db().driver()->handle();
+    isc_db_handle db = 0;
+    std::memcpy(&db, handle.constData(), sizeof db);
+    ISC_STATUS_ARRAY status{};
+    isc_tr_handle tr = 0;
+    isc_stmt_handle stmt = 0;
+    const char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_wait};
+    if (isc_start_transaction(status, &tr, 1, &db, int(sizeof tpb), tpb) || isc_dsql_allocate_statement(status, &db, &stmt))
+        return -1;
+    std::vector<char> area(XSQLDA_LENGTH(100));
+    auto *out = reinterpret_cast<XSQLDA *>(area.data());
+    out->version = SQLDA_VERSION1;
+    out->sqln = 100;
+    const QByteArray text = sql.toUtf8();
+    if (isc_dsql_prepare(status, &tr, &stmt, 0, text.constData(), SQL_DIALECT_V6, out) || out->sqld > out->sqln)
+        return -1;
+    std::vector<std::vector<char>> values(size_t(out->sqld));
+    std::vector<ISC_SHORT> nulls(size_t(out->sqld));
+    for (int i = 0; i < out->sqld; ++i) {
+        XSQLVAR &v = out->sqlvar[i];
+        values[size_t(i)].resize(size_t(v.sqllen) + 8);
+        v.sqldata = values[size_t(i)].data();
+        v.sqlind = &nulls[size_t(i)];
+        v.sqltype |= 1;
+    }
+    if (isc_dsql_execute(status, &tr, &stmt, SQL_DIALECT_V6, nullptr))
+        return -1;
+    int n = 0;
+    qint64 sink = 0;
+    while (isc_dsql_fetch(status, &stmt, SQL_DIALECT_V6, out) == 0) {
+        for (ISC_SHORT null : nulls)
+            sink += null < 0 ? 0 : 1;
+        ++n;
+    }
+    isc_dsql_free_statement(status, &stmt, DSQL_drop);
+    isc_commit_transaction(status, &tr);
+    *rows = n;
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    return sink >= 0 ? ms : -1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -93,10 +144,16 @@ int main(int argc, char **argv)
     const int rows = data.ISC.recordCount();
     data.ISC.close();
 
-    std::vector<double> datasetMs, bareMs;
+    std::vector<double> datasetMs, bareMs, clientMs;
     for (int i = 0; i < 5; ++i) {
         int bareRows = 0;
         bareMs.push_back(bareQueryMs(data.Conn, &bareRows));
+        int clientRows = 0;
+        clientMs.push_back(bareClientMs(data.Conn, kAllMembers, &clientRows));
+        if (clientRows != bareRows) {
+            QTextStream(stderr) << "the client library and the driver read different row counts\n";
+            return 1;
+        }
         QElapsedTimer t;
         t.start();
         data.ISC.open(kAllMembers);
@@ -159,6 +216,8 @@ int main(int argc, char **argv)
     out << "isc_open_ms " << best(datasetMs) << " ms\n";
     out << "bare_query_ms " << best(bareMs) << " ms\n";
     out << "isc_open_ratio " << QString::number(best(datasetMs) / best(bareMs), 'f', 3) << " ratio\n";
+    out << "bare_client_ms " << QString::number(best(clientMs), 'f', 1) << " ms\n";
+    out << "isc_open_raw_ratio " << QString::number(best(datasetMs) / best(clientMs), 'f', 3) << " ratio\n";
     out << "filter_prefix_ms " << QString::number(filterMs, 'f', 2) << " ms\n";
     out << "filter_prefix_rows " << visible << " rows\n";
     out << "filter_prefix_sorted_ms " << QString::number(filterSortedMs, 'f', 2) << " ms\n";

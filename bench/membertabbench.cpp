@@ -6,8 +6,10 @@
 //                      force: the row condition, the count and the column fitting (median over
 //                      a surname typed and erased again); search_keystroke_paint_ms is the
 //                      repaint of the window that follows
-// view_switch_ratio    a radio view change (open, count, fitting, repaint) divided by the
-//                      bare driver loop that fetches the same rows
+// view_switch_ratio    a radio view change (open, every row read, count, fitting, repaint)
+//                      divided by the bare driver loop that fetches the same rows
+// first_screen_ms      a click on "TUTTI" until the first 50 rows are in the grid's model
+// view_fetch_max_gap_ms the longest the window waits for its events while a view's rows come
 
 #include "app/AppConfig.h"
 #include "data/MemberViews.h"
@@ -17,6 +19,7 @@
 #include "ui/main/TfMain.h"
 #include "ui/members/MembersTab.h"
 
+#include <QAbstractItemModel>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
@@ -110,17 +113,49 @@ int main(int argc, char **argv)
     }
     QTextStream out(stdout);
 
+    // The rest of a view comes between events: the longest turn of the loop is how long
+    // the window stays deaf.
+    double maxGapMs = 0;
+    auto untilFetched = [&] {
+        while (dm->ISC.fetching()) {
+            QElapsedTimer turn;
+            turn.start();
+            QCoreApplication::processEvents();
+            maxGapMs = std::max(maxGapMs, msSince(turn));
+        }
+        QCoreApplication::processEvents();
+    };
+    QAbstractItemModel *gridModel = window.Tab1->DBGridISC->model();
+
+    // ---- the first screen of "TUTTI"
+    std::vector<double> firstScreenMs;
+    for (int round = 0; round < 5; ++round) {
+        window.Radio2->click();
+        untilFetched();
+        QElapsedTimer t;
+        t.start();
+        window.Radio1->click();
+        while (gridModel->rowCount() < 50 && dm->ISC.fetching())
+            QCoreApplication::processEvents();
+        firstScreenMs.push_back(msSince(t));
+        if (gridModel->rowCount() < 50) {
+            QTextStream(stderr) << "membertabbench: TUTTI has fewer than 50 rows\n";
+            return 1;
+        }
+        untilFetched();
+    }
+
     // ---- a radio view against the bare fetch of its rows
     const QString iscritti = MemberViews::radioViews().at(1).sql;
     std::vector<double> viewMs, bareMs;
     int rows = 0;
     for (int round = 0; round < 5; ++round) {
         window.Radio1->click();
-        QCoreApplication::processEvents();
+        untilFetched();
         QElapsedTimer t;
         t.start();
         window.Radio2->click();
-        QCoreApplication::processEvents();
+        untilFetched();
         viewMs.push_back(msSince(t));
         bareMs.push_back(bareFetchMs(dm->Conn, iscritti, &rows));
         if (rows != dm->ISC.recordCount() || window.LabelNumIscritti->text() != QString::number(rows)) {
@@ -131,6 +166,7 @@ int main(int argc, char **argv)
 
     // ---- keystrokes in the search box, over every member, with the surname sorted descending
     window.Radio1->click();
+    untilFetched();
     window.Tab1->DBGridISCTitleClick(window.Tab1->DBGridISC->positionOf(QStringLiteral("COGN")));
     QCoreApplication::processEvents();
     QLineEdit *box = window.eCercaIscritto;
@@ -148,6 +184,9 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    out << "first_screen_ms " << QString::number(best(firstScreenMs), 'f', 1) << " ms\n";
+    out << "first_screen_median_ms " << QString::number(median(firstScreenMs), 'f', 1) << " ms\n";
+    out << "view_fetch_max_gap_ms " << QString::number(maxGapMs, 'f', 1) << " ms\n";
     out << "view_switch_rows " << rows << " rows\n";
     out << "view_switch_ms " << QString::number(best(viewMs), 'f', 1) << " ms\n";
     out << "view_switch_bare_ms " << QString::number(best(bareMs), 'f', 1) << " ms\n";

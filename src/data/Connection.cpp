@@ -70,6 +70,7 @@ void Connection::connect()
 void Connection::disconnect()
 {
     Q_EMIT aboutToDisconnect();
+    Q_EMIT aboutToDetach();
     rollbackWrite();
     QSqlDatabase d = db();
     const bool wasOpen = d.isOpen();
@@ -86,6 +87,7 @@ void Connection::disconnect()
 
 void Connection::goOffline()
 {
+    Q_EMIT aboutToDetach();
     rollbackWrite();
     QSqlDatabase d = db();
     if (d.isOpen())

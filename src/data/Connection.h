@@ -50,6 +50,7 @@ public:
     void commit();   // on failure the transaction stays marked open: roll it back
     void rollback();
     bool inTransaction() const { return m_inTransaction || m_write; }
+    bool inDriverTransaction() const { return m_inTransaction; }
 
     // The operator's saves: a transaction that waits at most lockTimeout() seconds for a row
     // another connection is changing, then fails with DbError::Kind::LockConflict.
@@ -87,6 +88,8 @@ public:
 Q_SIGNALS:
     void connectedChanged(bool connected);
     void aboutToDisconnect();
+    // The attachment is about to go (disconnect or off line): results still being read on it end here.
+    void aboutToDetach();
 
 private:
     QString m_displayName;

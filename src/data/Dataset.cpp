@@ -5,47 +5,46 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QSqlError>
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
-// Firebird's type codes for fixed-length text (the low bit marks "nullable").
-constexpr int kSqlText = 452;
-
-FieldType typeOfResult(const QSqlField &f)
-{
-    switch (f.metaType().id()) {
-    case QMetaType::QDate:
-        return FieldType::Date;
-    case QMetaType::QDateTime:
-    case QMetaType::QTime:
-        return FieldType::DateTime;
-    case QMetaType::Short:
-        return FieldType::Int16;
-    case QMetaType::Int:
-        return FieldType::Int32;
-    case QMetaType::LongLong:
-        return FieldType::Int64;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return FieldType::Float;
-    default:
-        break;
-    }
-    return (f.typeID() & ~1) == kSqlText ? FieldType::FixedText : FieldType::Text;
-}
+// A screenful and then some: what a view shows before the rest of its rows come.
+constexpr int kFirstRows = 100;
+// Rows read between two looks at the clock.
+constexpr int kRowsPerRead = 64;
+// A slice leaves the window to its events after this long, well inside a repaint.
+constexpr qint64 kSliceNs = 25'000'000;
 
 } // namespace
 
 Dataset::Dataset(const QString &name, Connection *connection, QObject *parent)
-    : QAbstractTableModel(parent), m_name(name), m_conn(connection)
+    : QAbstractTableModel(parent), m_name(name), m_conn(connection), m_sliceTimer(new QTimer(this))
 {
     connect(m_conn, &Connection::aboutToDisconnect, this, [this] { close(); });
+    // Off line a dataset keeps its rows: the rest of a fetch is read while the link is still
+    // there. A link already lost takes the list with it, as a part would pass for the whole.
+    connect(m_conn, &Connection::aboutToDetach, this, [this] {
+        if (!fetching())
+            return;
+        const int from = m_store.rowCount();
+        try {
+            m_cursor->read(m_store, m_source, INT_MAX);
+        } catch (const DbError &) {
+            close();
+            Q_EMIT fetchFinished();
+            return;
+        }
+        showFetched(from);
+        if (m_cursor)
+            endFetch();
+    });
+    m_sliceTimer->setInterval(0);
+    connect(m_sliceTimer, &QTimer::timeout, this, &Dataset::fetchNextSlice);
 }
 
 Dataset::~Dataset() = default;
@@ -110,17 +109,37 @@ void Dataset::open(const QString &sql, const QVariantMap &params)
     open();
 }
 
-void Dataset::fetch(const QString &sql, const QVariantMap &params)
+void Dataset::openInSlices(const QString &sql, const QVariantMap &params)
 {
-    QSqlQuery q = m_conn->run(sql, params);
+    setSql(sql);
+    m_params = params;
+    if (m_sql.trimmed().isEmpty())
+        throw DbError(QStringLiteral("%1: nessuna istruzione SQL da eseguire").arg(m_name), DbError::Kind::BadStatement);
+    try {
+        m_conn->guarded([&] { fetch(m_sql, m_params, true); });
+    } catch (const DbError &e) {
+        raise(e);
+    }
+}
+
+void Dataset::fetch(const QString &sql, const QVariantMap &params, bool inSlices)
+{
+    abandonFetch(); // it read the statement being replaced
+    std::unique_ptr<ResultCursor> cursor = ResultCursor::open(*m_conn, sql, params);
     WaitCursor wait;
 
-    const QSqlRecord rec = q.record();
+    auto columnOf = [&cursor](const QString &name) {
+        for (int i = 0; i < cursor->columnCount(); ++i) {
+            if (cursor->columnName(i).compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return -1;
+    };
     FieldDefs defs = m_fields;
     std::vector<int> source; // result column of each field
     if (m_fixedFields) {
         for (const FieldDef &f : std::as_const(m_fields)) {
-            const int i = rec.indexOf(f.name);
+            const int i = columnOf(f.name);
             if (i < 0)
                 throw DbError(QStringLiteral("Impossibile aprire %1: il campo %2 manca nel risultato dell'istruzione")
                                   .arg(m_name, f.name),
@@ -129,10 +148,10 @@ void Dataset::fetch(const QString &sql, const QVariantMap &params)
         }
     } else {
         defs.clear();
-        for (int i = 0; i < rec.count(); ++i) {
+        for (int i = 0; i < cursor->columnCount(); ++i) {
             FieldDef f;
-            f.name = rec.fieldName(i);
-            f.type = typeOfResult(rec.field(i));
+            f.name = cursor->columnName(i);
+            f.type = cursor->columnType(i);
             f.label = f.name;
             defs.append(f);
             source.push_back(i);
@@ -156,19 +175,11 @@ void Dataset::fetch(const QString &sql, const QVariantMap &params)
         m_conditionBound = false;
     }
 
-    const int n = int(source.size());
+    // An ordering of the program's own needs every row before the first can be shown.
+    if (sortColumn() >= 0)
+        inSlices = false;
     try {
-        while (q.next()) {
-            const int row = m_store.appendRow();
-            for (int c = 0; c < n; ++c) {
-                const int s = source[size_t(c)];
-                if (q.isNull(s))
-                    continue;
-                m_store.setValue(row, c, q.value(s));
-            }
-        }
-        if (q.lastError().isValid())
-            throw DbError::fromSql(q.lastError(), sql);
+        cursor->read(m_store, source, inSlices ? kFirstRows : INT_MAX);
     } catch (...) {
         m_store.clear();
         m_state = State::Inactive;
@@ -176,8 +187,10 @@ void Dataset::fetch(const QString &sql, const QVariantMap &params)
         resetEnd();
         throw;
     }
-    m_rowsHint = m_store.rowCount();
-    m_textHint = m_store.arenaBytes();
+    if (cursor->atEnd()) {
+        m_rowsHint = m_store.rowCount();
+        m_textHint = m_store.arenaBytes();
+    }
     m_base.resize(size_t(m_store.rowCount()));
     for (int i = 0; i < m_store.rowCount(); ++i)
         m_base[size_t(i)] = i;
@@ -200,10 +213,120 @@ void Dataset::fetch(const QString &sql, const QVariantMap &params)
     if (!wasActive)
         Q_EMIT activeChanged(true);
     announceState();
+    if (!inSlices)
+        return;
+    if (!cursor->atEnd()) {
+        m_cursor = std::move(cursor);
+        m_source = std::move(source);
+        m_sliceTimer->start();
+        return;
+    }
+    Q_EMIT fetchFinished();
+}
+
+void Dataset::fetchNextSlice()
+{
+    if (!m_cursor)
+        return;
+    const int from = m_store.rowCount();
+    try {
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            m_cursor->read(m_store, m_source, kRowsPerRead);
+        } while (!m_cursor->atEnd() && clock.nsecsElapsed() < kSliceNs);
+    } catch (const DbError &e) {
+        // Nothing may throw through the event loop: the error goes out as a signal.
+        abandonFetch();
+        close();
+        Q_EMIT fetchFailed(e.message());
+        Q_EMIT fetchFinished();
+        return;
+    }
+    showFetched(from);
+    if (m_cursor && m_cursor->atEnd())
+        endFetch();
+}
+
+void Dataset::fetchAll()
+{
+    if (!m_cursor)
+        return;
+    WaitCursor wait;
+    const int from = m_store.rowCount();
+    try {
+        m_cursor->read(m_store, m_source, INT_MAX);
+    } catch (const DbError &e) {
+        abandonFetch();
+        close();
+        Q_EMIT fetchFailed(e.message());
+        Q_EMIT fetchFinished();
+        raise(e);
+    }
+    showFetched(from);
+    if (m_cursor)
+        endFetch();
+}
+
+void Dataset::showFetched(int fromPhysical)
+{
+    const int to = m_store.rowCount();
+    if (fromPhysical >= to)
+        return;
+    m_viewPos.resize(size_t(to), -1);
+    const bool narrowed = m_filtered && !m_condition.isEmpty() && m_conditionBound;
+    std::vector<int> shown;
+    shown.reserve(size_t(to - fromPhysical));
+    std::string scratch;
+    for (int r = fromPhysical; r < to; ++r) {
+        m_base.push_back(r);
+        if (m_orderValid)
+            m_order.push_back(r); // no ordering of its own while rows come in
+        if (!narrowed || m_condition.matches([&](int col) { return m_store.text(r, col, scratch); }))
+            shown.push_back(r);
+    }
+    if (shown.empty())
+        return;
+    const int at = int(m_view.size());
+    if (m_bulk == 0)
+        beginInsertRows(QModelIndex(), at, at + int(shown.size()) - 1);
+    m_view.insert(m_view.end(), shown.begin(), shown.end());
+    renumberFrom(at);
+    if (m_bulk == 0)
+        endInsertRows();
+    if (m_current < 0) {
+        m_current = -2;
+        moveTo(0);
+    }
+}
+
+void Dataset::endFetch()
+{
+    m_sliceTimer->stop();
+    m_cursor.reset();
+    m_source.clear();
+    m_rowsHint = m_store.rowCount();
+    m_textHint = m_store.arenaBytes();
+    Q_EMIT fetchFinished();
+}
+
+void Dataset::abandonFetch()
+{
+    m_sliceTimer->stop();
+    m_cursor.reset();
+    m_source.clear();
+}
+
+int Dataset::recordCount() const
+{
+    // The count is of every row, whatever is still to come.
+    const_cast<Dataset *>(this)->fetchAll();
+    return int(m_view.size());
 }
 
 void Dataset::close()
 {
+    abandonFetch();
     if (!isActive())
         return;
     resetBegin();
@@ -331,6 +454,7 @@ void Dataset::first()
 
 void Dataset::last()
 {
+    fetchAll();
     setCurrentRow(int(m_view.size()) - 1);
     m_eof = true;
     m_bof = m_view.empty();
@@ -339,6 +463,8 @@ void Dataset::last()
 void Dataset::next()
 {
     requireActive();
+    if (m_current + 1 >= int(m_view.size()))
+        fetchAll(); // a walk over the rows goes on into those still to come
     if (m_current + 1 >= int(m_view.size())) {
         m_eof = true;
         return;
@@ -364,6 +490,7 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value)
     const int col = fieldIndex(fieldName);
     if (col < 0)
         throw DbError(QStringLiteral("%1: campo %2 non trovato").arg(m_name, fieldName), DbError::Kind::FieldMissing);
+    fetchAll();
     for (int i = 0; i < int(m_view.size()); ++i) {
         const QVariant v = m_store.value(m_view[size_t(i)], col);
         if (v.isNull() ? value.isNull() : (!value.isNull() && v == value)) {

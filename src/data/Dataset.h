@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/FieldDef.h"
+#include "data/ResultCursor.h"
 #include "data/RowCondition.h"
 #include "data/RowStore.h"
 
@@ -11,7 +12,10 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 #include <vector>
+
+class QTimer;
 
 // A query on a connection, holding every row of its result, with a current row,
 // a client-side row condition and ordering, and editing that writes each change
@@ -56,7 +60,16 @@ public:
     // ---- opening (all throw DbError)
     void open();
     void open(const QString &sql, const QVariantMap &params = {});
-    void close();
+    // Opens like open(sql, params) but shows the first rows at once and reads the rest in
+    // slices between the window's events, so a long list appears before it has all come;
+    // fetchFinished() follows the last row. Whatever needs every row (the count, an ordering,
+    // a row condition, walking to the end, editing, bulk mode) reads the rest first, so its
+    // result is that of a whole fetch. With an ordering in force the rows are read at once.
+    void openInSlices(const QString &sql, const QVariantMap &params = {});
+    bool fetching() const { return bool(m_cursor); }
+    // Reads what is left of a fetch in slices (nothing when there is none). Throws DbError.
+    void fetchAll();
+    void close(); // also gives up a fetch in slices
     bool isActive() const { return m_state != State::Inactive; }
     // Runs the statement again and stays on the same row where it still exists.
     void refresh();
@@ -64,7 +77,8 @@ public:
     int execSql(const QString &sql, const QVariantMap &params = {});
 
     // ---- cursor, in the shown order (sorted, then narrowed by the row condition)
-    int recordCount() const { return int(m_view.size()); }
+    // Every row: a fetch in slices is completed first (see openInSlices).
+    int recordCount() const;
     bool isEmpty() const { return m_view.empty(); }
     int currentRow() const { return m_current; }  // -1 when empty
     int recNo() const { return m_current + 1; }
@@ -176,6 +190,10 @@ Q_SIGNALS:
     void activeChanged(bool active);
     void filterChanged();
     void bulkChanged(bool on);
+    // A fetch in slices read its last row, or stopped on an error (fetchFailed first, and the
+    // dataset closes: a part of the rows would pass for all of them).
+    void fetchFinished();
+    void fetchFailed(const QString &message);
 
 private:
     struct Change
@@ -187,7 +205,11 @@ private:
         bool applied = false;
     };
 
-    void fetch(const QString &sql, const QVariantMap &params);
+    void fetch(const QString &sql, const QVariantMap &params, bool inSlices = false);
+    void fetchNextSlice();
+    void showFetched(int fromPhysical);
+    void endFetch();
+    void abandonFetch();
     void moveTo(int row);
     void notifyCurrent();
     int physical() const; // physical row of the current row, -1 when none
@@ -239,6 +261,9 @@ private:
     QVariantMap m_params;
 
     RowStore m_store;
+    std::unique_ptr<ResultCursor> m_cursor; // a fetch in slices still under way
+    std::vector<int> m_source;              // its result column of each field
+    QTimer *m_sliceTimer = nullptr;
     int m_rowsHint = 0;
     size_t m_textHint = 0;
     std::vector<int> m_base;    // physical rows in the order of the result (inserts spliced in)

@@ -19,6 +19,7 @@ void Dataset::bindCondition()
 
 void Dataset::setFilter(const QString &text)
 {
+    fetchAll(); // a condition is met by rows of the whole list
     RowCondition c;
     if (!text.trimmed().isEmpty()) {
         c = RowCondition::parse(text);
@@ -37,6 +38,7 @@ void Dataset::setFiltered(bool on)
 {
     if (m_filtered == on)
         return;
+    fetchAll();
     if (on && isActive())
         bindCondition();
     m_filtered = on;
@@ -46,6 +48,7 @@ void Dataset::setFiltered(bool on)
 
 void Dataset::setSort(const QString &fieldName, bool descending)
 {
+    fetchAll();
     if (fieldName != m_sortField || descending != m_sortDescending)
         m_orderValid = false;
     m_sortField = fieldName;
@@ -222,6 +225,8 @@ void Dataset::announceState()
 
 void Dataset::beginBulk()
 {
+    if (m_bulk == 0)
+        fetchAll(); // a bulk run walks every row
     if (m_bulk++ > 0)
         return;
     // Everything may change from here on: views hold on until the one reset at the end.

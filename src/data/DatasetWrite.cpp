@@ -60,6 +60,7 @@ void Dataset::setState(State s)
 void Dataset::edit()
 {
     requireActive();
+    fetchAll(); // a change is made on the whole list, never on a part of it
     if (m_state == State::Edit || m_state == State::Insert)
         return;
     const int p = physical();
@@ -93,6 +94,7 @@ void Dataset::setValue(const QString &fieldName, const QVariant &v)
 void Dataset::insert()
 {
     requireActive();
+    fetchAll();
     if (m_state == State::Edit || m_state == State::Insert)
         post();
     if (beforeInsert)
@@ -115,6 +117,7 @@ void Dataset::insert()
 void Dataset::append()
 {
     requireActive();
+    fetchAll();
     if (m_state == State::Edit || m_state == State::Insert)
         post();
     if (beforeInsert)
@@ -215,6 +218,7 @@ void Dataset::post()
 void Dataset::remove()
 {
     requireActive();
+    fetchAll();
     if (m_state == State::Insert) {
         cancel();
         return;
@@ -398,6 +402,7 @@ void Dataset::setCachedUpdates(bool on)
 {
     if (m_cached == on)
         return;
+    fetchAll();
     if (!on && !m_log.empty())
         cancelUpdates();
     m_cached = on;

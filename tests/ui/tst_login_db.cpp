@@ -7,6 +7,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TestDatabase.h"
 #include "support/TestNet.h"
+#include "support/ui/MemberWindow.h"
 #include "support/ui/Operator.h"
 #include "ui/import/ImportTab.h"
 #include "ui/main/SplitButton.h"
@@ -233,6 +234,9 @@ void TestLogin::login()
     QCOMPARE(label("StatusPanel1"), QStringLiteral("Connessione aperta su.../ORVIA NOVA 3 DEMO"));
 
     QCOMPARE(grid->visibleFields(), kLoginFields);
+    // The list's first rows are there at once, the rest and the count come as they are read.
+    QVERIFY(grid->model()->rowCount() > 0);
+    QVERIFY(MemberWindow::waitForFetch());
     QCOMPARE(grid->model()->rowCount(), m_members);
     QCOMPARE(label("LabelNumIscritti"), QString::number(m_members));
     QCOMPARE(label("LabelNumClassi"), QString::number(m_classes));

@@ -346,7 +346,9 @@ void TestMemberGrid::hiding()
 
 void TestMemberGrid::threeThousandMembers()
 {
-    // "TUTTI (compresi i nascosti)" is open after login: a click and a Shift-click.
+    // "TUTTI (compresi i nascosti)" is open after login: once its last row is in, a click
+    // and a Shift-click.
+    QVERIFY(MemberWindow::waitForFetch());
     QVERIFY(op().clickRow(QStringLiteral("DBGridISC"), 0));
     QVERIFY(op().clickRow(QStringLiteral("DBGridISC"), 2999, Qt::ShiftModifier));
     QCOMPARE(grid()->keySelection().count(), 3000);

@@ -1,6 +1,8 @@
 // The member lists as the operator opens them on the demo database: the radio views, the
 // view menu, the school-order and date filters, the paying-member percentages, what a new
 // login shows after "Chiudi", and the two bars at the width of a common office screen.
+#include "app/AppConfig.h"
+#include "data/MemberViews.h"
 #include "data/Tdm.h"
 #include "support/TestDatabase.h"
 #include "support/ui/MemberWindow.h"
@@ -51,6 +53,8 @@ private Q_SLOTS:
     void lastChangeFilter_data();
     void lastChangeFilter();
     void payingPercentages();
+    void viewShowsItsFirstRowsBeforeTheRest();
+    void searchAndNewViewWhileRowsCome();
     void newLoginStartsAfresh();
     void barsFitAnOfficeScreen_data();
     void barsFitAnOfficeScreen();
@@ -345,6 +349,85 @@ void TestMemberViews::lastChangeFilter()
     QCOMPARE(m_w->text("LabelSelezione"), QStringLiteral("DELEGA = D"));
     QCOMPARE(m_w->text("eCercaIscritto"), QStringLiteral("Z"));
     QVERIFY(!dm->ISC.filtered());
+}
+
+namespace {
+
+QList<int> gridIds(QAbstractItemModel *grid)
+{
+    QList<int> ids;
+    const int id = dm->ISC.fieldIndex(QStringLiteral("ID"));
+    for (int row = 0; row < grid->rowCount(); ++row)
+        ids << dm->ISC.valueAt(row, id).toInt();
+    return ids;
+}
+
+// The IDs of a statement's rows in its order, read whole on a connection of their own.
+QList<int> plainIds(const QString &location, const QString &sql)
+{
+    Connection c(QStringLiteral("plain"));
+    c.setParams(location, AppConfig::dbUser(), AppConfig::dbPassword());
+    Dataset ds(QStringLiteral("plain"), &c);
+    c.connect();
+    ds.open(sql);
+    QList<int> ids;
+    const int id = ds.fieldIndex(QStringLiteral("ID"));
+    for (int row = 0; row < ds.recordCount(); ++row)
+        ids << ds.valueAt(row, id).toInt();
+    return ids;
+}
+
+} // namespace
+
+void TestMemberViews::viewShowsItsFirstRowsBeforeTheRest()
+{
+    Operator &op = m_w->op();
+    QAbstractItemModel *grid = op.find<DBGrid>(QStringLiteral("DBGridISC"))->model();
+    QAbstractItemModelTester tester(grid, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const QList<int> whole = plainIds(m_db->location(), MemberViews::radioViews().at(0).sql);
+    QVERIFY(whole.size() > 1000);
+    QVERIFY(op.click(QStringLiteral("Radio2")));
+    QVERIFY(MemberWindow::waitForFetch());
+
+    QVERIFY(op.click(QStringLiteral("Radio1")));
+    // The first screen is in the grid; the count waits for the last row.
+    QVERIFY(dm->ISC.fetching());
+    QVERIFY(grid->rowCount() >= 50);
+    QVERIFY(grid->rowCount() < whole.size());
+    QCOMPARE(m_w->text("LabelNumIscritti"), QString());
+    QCOMPARE(m_w->text("LabelSelezione"), QStringLiteral("TUTTI"));
+    QCOMPARE(m_w->count(), whole.size());
+    QCOMPARE(grid->rowCount(), whole.size());
+    QCOMPARE(gridIds(grid), whole);
+}
+
+void TestMemberViews::searchAndNewViewWhileRowsCome()
+{
+    Operator &op = m_w->op();
+    QAbstractItemModel *grid = op.find<DBGrid>(QStringLiteral("DBGridISC"))->model();
+    QAbstractItemModelTester tester(grid, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    // A surname's first letters typed once every row is in...
+    QVERIFY(op.click(QStringLiteral("Radio1")));
+    QVERIFY(MemberWindow::waitForFetch());
+    QVERIFY(op.type(QStringLiteral("eCercaIscritto"), QStringLiteral("M")));
+    const QList<int> typedAfter = gridIds(grid);
+    const int countAfter = m_w->count();
+    QVERIFY(countAfter > 0 && countAfter < sqlCount(QStringLiteral("NAS IS NULL")));
+    // ... and while the rows are still coming.
+    QVERIFY(op.click(QStringLiteral("Radio1")));
+    QVERIFY(dm->ISC.fetching());
+    QVERIFY(op.type(QStringLiteral("eCercaIscritto"), QStringLiteral("M")));
+    QCOMPARE(m_w->count(), countAfter);
+    QCOMPARE(gridIds(grid), typedAfter);
+
+    // A second view opened before the first has all its rows: only the second is left.
+    const QString ata = MemberViews::radioViews().at(2).sql;
+    QVERIFY(op.click(QStringLiteral("Radio1")));
+    QVERIFY(dm->ISC.fetching());
+    QVERIFY(op.click(QStringLiteral("Radio3")));
+    QCOMPARE(m_w->count(), sqlCount(QStringLiteral("NAS IS NULL AND CODMAT='ATA'")));
+    QCOMPARE(gridIds(grid), plainIds(m_db->location(), ata));
+    QCOMPARE(m_w->text("LabelSelezione"), QStringLiteral("ATA"));
 }
 
 void TestMemberViews::payingPercentages()

@@ -277,6 +277,15 @@ void DBGrid::setDataset(Dataset *dataset)
     }
 }
 
+void DBGrid::selectAll()
+{
+    OrviaApplication::run([this] {
+        if (Dataset *ds = dataset(); ds && ds->isActive())
+            ds->fetchAll();
+        QTableView::selectAll();
+    });
+}
+
 void DBGrid::applyFieldWidths()
 {
     // Until something fits them, columns are as wide as their field's values can be

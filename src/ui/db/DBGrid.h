@@ -165,6 +165,10 @@ public:
     void showColumnChooser();
     QWidget *columnChooserButton() const;
 
+public Q_SLOTS:
+    // Every row of the list, also those a fetch in slices has not brought yet.
+    void selectAll() override;
+
 Q_SIGNALS:
     void titleClicked(int position);
 

@@ -95,7 +95,7 @@ void DBNavigator::updateButtons()
     const bool editing = active && ds->state() != Dataset::State::Browse;
     const bool modifiable = active && ds->canModify();
     const int row = active ? ds->currentRow() : -1;
-    const int rows = active ? ds->recordCount() : 0;
+    const int rows = active ? ds->rowCount() : 0; // the rows so far: counting them all would end a fetch in slices
     for (const auto &t : std::as_const(m_tools)) {
         bool on = false;
         switch (t.first) {

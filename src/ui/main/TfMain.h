@@ -234,6 +234,9 @@ private:
     static void countRows(Dataset &dataset, QLabel *label);
     void buildViewMenu();
     void openRadioView();
+    // Opens a member view in slices: the grid shows its first rows at once.
+    void openMemberView(const QString &sql);
+    QPointer<Dataset> m_fetchFailureShown; // the member dataset whose fetch errors reach the display
     void calcolaPercentualePaganti(const QString &grado);
     // Opens the members whose tax code fails the check; a notice when not all fit.
     QString openTaxCodeView();

@@ -9,11 +9,33 @@
 #include "ui/schools/ClassesTab.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 
+namespace {
+// The count each label waits for, one at most: a view opened before the last one ended
+// replaces the wait.
+QHash<QLabel *, QMetaObject::Connection> g_countsAfterFetch;
+} // namespace
+
 void TfMain::countRows(Dataset &dataset, QLabel *label)
 {
+    QObject::disconnect(g_countsAfterFetch.take(label));
+    if (dataset.fetching()) {
+        // A count now would force the rest of the rows in before the first screen; the label
+        // waits for the last row rather than show a number it would take back.
+        label->clear();
+        g_countsAfterFetch.insert(label, QObject::connect(&dataset, &Dataset::fetchFinished, label, guarded([&dataset, label] {
+                                                              g_countsAfterFetch.remove(label);
+                                                              // The operator may have moved along the first rows
+                                                              // meanwhile: this count leaves the cursor where it is.
+                                                              if (dataset.isActive())
+                                                                  label->setText(QString::number(dataset.recordCount()));
+                                                          }),
+                                                          Qt::SingleShotConnection));
+        return;
+    }
     struct Resume
     {
         Dataset &ds;
@@ -60,7 +82,7 @@ void TfMain::ContaClassi()
 void TfMain::AutoSizeDBGrid(DBGrid *grid)
 {
     Dataset *ds = grid ? grid->dataset() : nullptr;
-    if (!ds || !ds->isActive() || ds->recordCount() < 1)
+    if (!ds || !ds->isActive() || ds->isEmpty())
         return;
     WaitCursor wait;
     DBGrid::WidthChanges once(grid);

@@ -177,7 +177,7 @@ void TfMain::bAccediClick()
         return;
     }
 
-    dm->ISC.open(QStringLiteral("SELECT * FROM ISC ORDER BY COGN, NOME"));
+    openMemberView(QStringLiteral("SELECT * FROM ISC ORDER BY COGN, NOME"));
     // With their stored statements: a session before may have left others in place.
     dm->SCU.open(dm->SCU.storedSql());
     dm->CLA.open(dm->CLA.storedSql());

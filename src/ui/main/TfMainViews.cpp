@@ -113,9 +113,19 @@ void TfMain::openRadioView()
         if (!radios[i]->isChecked())
             continue;
         const MemberViews::RadioView &view = MemberViews::radioViews().at(i);
-        dm->ISC.open(view.sql);
+        openMemberView(view.sql);
         LabelSelezione->setText(view.caption);
     }
+}
+
+void TfMain::openMemberView(const QString &sql)
+{
+    if (m_fetchFailureShown != &dm->ISC) {
+        // The rest of a view is read between events, where no handler is there to catch.
+        connect(&dm->ISC, &Dataset::fetchFailed, this, guarded([](const QString &message) { throw DbError(message); }));
+        m_fetchFailureShown = &dm->ISC;
+    }
+    dm->ISC.openInSlices(sql);
 }
 
 void TfMain::RadioClick()
@@ -157,7 +167,7 @@ void TfMain::ShowTag(QAction *item)
         } else if (tag == MemberViews::kTaxCodeTag) {
             notice = openTaxCodeView();
         } else if (const MemberViews::MenuView *view = MemberViews::menuView(tag)) {
-            dm->ISC.open(view->sql);
+            openMemberView(view->sql);
             if (!view->payingOrder.isEmpty())
                 calcolaPercentualePaganti(view->payingOrder);
         }

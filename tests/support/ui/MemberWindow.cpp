@@ -49,8 +49,19 @@ bool MemberWindow::logIn()
     return true;
 }
 
+bool MemberWindow::waitForFetch()
+{
+    QElapsedTimer t;
+    t.start();
+    while (dm && dm->ISC.fetching() && t.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return !dm || !dm->ISC.fetching();
+}
+
 int MemberWindow::count() const
 {
+    if (!waitForFetch())
+        qWarning("the member view is still reading its rows");
     bool ok = false;
     const int n = m_op->text(QStringLiteral("LabelNumIscritti")).toInt(&ok);
     return ok ? n : -1;

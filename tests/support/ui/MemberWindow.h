@@ -27,8 +27,11 @@ public:
     [[nodiscard]] bool logIn();
     // What a label or box shows.
     QString text(const char *name) const { return m_op->text(QLatin1String(name)); }
-    // The member count of the filter bar.
+    // The member count of the filter bar, once the open view has all its rows (the count
+    // comes with the last of them).
     int count() const;
+    // Lets the window turn until the member view has read its last row; false after 30 s.
+    static bool waitForFetch();
     // Opens the view menu under "Seleziona" and picks an entry ("STATO > ISCRITTI = I").
     [[nodiscard]] bool pickView(const QString &entry);
 
