@@ -1,5 +1,5 @@
 // The random numbers of the members' credentials and the cuts of the names made from them.
-#include "data/MemberRecord.h"
+#include "data/MemberCredentials.h"
 
 #include <QSet>
 #include <QtTest>

@@ -3,6 +3,7 @@
 
 #include "app/Dialogs.h"
 #include "app/SilentAbort.h"
+#include "data/MemberCredentials.h"
 #include "data/MemberRecord.h"
 #include "data/Tdm.h"
 

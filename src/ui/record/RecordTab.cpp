@@ -1,6 +1,7 @@
 #include "ui/record/RecordTab.h"
 #include "ui/record/RecordTaxCodeCheck.h"
 
+#include "data/MemberCredentials.h"
 #include "data/MemberRecord.h"
 #include "data/Tdm.h"
 #include "ui/db/DBEdit.h"
@@ -14,18 +15,6 @@
 #include <QToolButton>
 
 #include <utility>
-
-void ClassListBox::showPopup()
-{
-    Q_EMIT droppingDown();
-    QComboBox::showPopup();
-}
-
-void ClassListBox::hidePopup()
-{
-    QComboBox::hidePopup();
-    Q_EMIT closedUp();
-}
 
 RecordTab::RecordTab(QWidget *parent)
     : TabPage("Tab2", parent), m_numbers(&MemberCredentials::NumeroCasuale)

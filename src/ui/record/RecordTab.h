@@ -2,8 +2,8 @@
 
 #include "ui/main/TabPage.h"
 #include "ui/main/ValuePicker.h"
+#include "ui/record/ClassListBox.h"
 
-#include <QComboBox>
 #include <QStringList>
 
 #include <functional>
@@ -21,21 +21,6 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 class SplitButton;
-
-// The competition-class list: it says when it drops down and when it closes, because the
-// form makes room for the list while it is open.
-class ClassListBox : public QComboBox
-{
-    Q_OBJECT
-public:
-    using QComboBox::QComboBox;
-    void showPopup() override;
-    void hidePopup() override;
-
-Q_SIGNALS:
-    void droppingDown();
-    void closedUp();
-};
 
 // Tab 2, "2. Scheda iscritto": the record form of the current member, made of bound
 // controls (ui/db) that follow the member grid's cursor and save straight to the database.
