@@ -165,6 +165,18 @@ int main(int argc, char **argv)
         data.ISC.close();
     }
 
+    // The same open with every value through the Qt driver, as datasets read before.
+    std::vector<double> driverMs;
+    ResultCursor::setDirectReads(false);
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        data.ISC.open(kAllMembers);
+        driverMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        data.ISC.close();
+    }
+    ResultCursor::setDirectReads(true);
+
     data.ISC.open(kAllMembers);
     // The search's prefix condition, switched on afresh each time as typing does.
     auto prefixFilterMs = [&](int *visible) {
@@ -218,6 +230,8 @@ int main(int argc, char **argv)
     out << "isc_open_ratio " << QString::number(best(datasetMs) / best(bareMs), 'f', 3) << " ratio\n";
     out << "bare_client_ms " << QString::number(best(clientMs), 'f', 1) << " ms\n";
     out << "isc_open_raw_ratio " << QString::number(best(datasetMs) / best(clientMs), 'f', 3) << " ratio\n";
+    out << "isc_open_driver_ms " << QString::number(best(driverMs), 'f', 1) << " ms\n";
+    out << "isc_open_driver_raw_ratio " << QString::number(best(driverMs) / best(clientMs), 'f', 3) << " ratio\n";
     out << "filter_prefix_ms " << QString::number(filterMs, 'f', 2) << " ms\n";
     out << "filter_prefix_rows " << visible << " rows\n";
     out << "filter_prefix_sorted_ms " << QString::number(filterSortedMs, 'f', 2) << " ms\n";

@@ -10,6 +10,7 @@
 //                      divided by the bare driver loop that fetches the same rows
 // first_screen_ms      a click on "TUTTI" until the first 50 rows are in the grid's model
 // view_fetch_max_gap_ms the longest the window waits for its events while a view's rows come
+//                      (_cpu_ms: the processor time of that wait, without other programs' share)
 
 #include "app/AppConfig.h"
 #include "data/MemberViews.h"
@@ -31,6 +32,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -69,6 +71,13 @@ double bareFetchMs(Connection &conn, const QString &sql, int *rows)
     }
     *rows = n;
     return sink >= 0 ? msSince(t) : -1;
+}
+
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 // What the window does for one key: press and release, then the repaint that follows.
@@ -115,13 +124,18 @@ int main(int argc, char **argv)
 
     // The rest of a view comes between events: the longest turn of the loop is how long
     // the window stays deaf.
+    // On a shared machine the wall clock also counts the time other programs had the
+    // processor; the thread's own processor time is what the window's code cost.
     double maxGapMs = 0;
+    double maxGapCpuMs = 0;
     auto untilFetched = [&] {
         while (dm->ISC.fetching()) {
             QElapsedTimer turn;
             turn.start();
+            const double cpu = threadCpuMs();
             QCoreApplication::processEvents();
             maxGapMs = std::max(maxGapMs, msSince(turn));
+            maxGapCpuMs = std::max(maxGapCpuMs, threadCpuMs() - cpu);
         }
         QCoreApplication::processEvents();
     };
@@ -187,6 +201,7 @@ int main(int argc, char **argv)
     out << "first_screen_ms " << QString::number(best(firstScreenMs), 'f', 1) << " ms\n";
     out << "first_screen_median_ms " << QString::number(median(firstScreenMs), 'f', 1) << " ms\n";
     out << "view_fetch_max_gap_ms " << QString::number(maxGapMs, 'f', 1) << " ms\n";
+    out << "view_fetch_max_gap_cpu_ms " << QString::number(maxGapCpuMs, 'f', 1) << " ms\n";
     out << "view_switch_rows " << rows << " rows\n";
     out << "view_switch_ms " << QString::number(best(viewMs), 'f', 1) << " ms\n";
     out << "view_switch_bare_ms " << QString::number(best(bareMs), 'f', 1) << " ms\n";

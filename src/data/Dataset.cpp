@@ -16,9 +16,9 @@ namespace {
 // A screenful and then some: what a view shows before the rest of its rows come.
 constexpr int kFirstRows = 100;
 // Rows read between two looks at the clock.
-constexpr int kRowsPerRead = 64;
+constexpr int kRowsPerRead = 16;
 // A slice leaves the window to its events after this long, well inside a repaint.
-constexpr qint64 kSliceNs = 25'000'000;
+constexpr qint64 kSliceNs = 15'000'000;
 
 } // namespace
 
