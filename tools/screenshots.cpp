@@ -49,6 +49,9 @@ void settle()
         QCoreApplication::processEvents();
         QTest::qWait(40);
     }
+    // A member view shows its count only with its last row.
+    while (dm && dm->ISC.fetching())
+        QTest::qWait(20);
 }
 
 void click(QWidget *w)
