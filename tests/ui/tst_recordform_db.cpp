@@ -486,6 +486,9 @@ void TestRecordForm::insertAndDelete()
     QVERIFY(id > 0);
     QCOMPARE(stored(id, QStringLiteral("COGN")).toString(), QStringLiteral("NUOVO"));
     QCOMPARE(stored(id, QStringLiteral("USN")).toString(), QString::number(id) + QLatin1Char('5'));
+    // Once saved, the new member is counted and stays on the form.
+    QTRY_COMPARE(m_w->count(), members + 1);
+    QCOMPARE(dm->ISC.value(QStringLiteral("ID")).toInt(), id);
 
     // Deleting asks first; No keeps the member.
     QVERIFY(op().click(at("bDelete_ISC")));

@@ -561,7 +561,20 @@ void RecordTab::bInsert_ISCClick()
     if (!isc.isActive())
         return;
     isc.append();
+    m_adding = true;
     COGN->setFocus(Qt::OtherFocusReason);
+}
+
+void RecordTab::memberAdded()
+{
+    Dataset &isc = data().ISC;
+    // Nothing when the new member was cancelled instead.
+    if (!isc.isActive() || isc.isEmpty() || isc.state() != Dataset::State::Browse)
+        return;
+    const QVariant id = isc.value(QStringLiteral("ID"));
+    host().ContaIscritti();
+    if (!id.isNull())
+        isc.locate(QStringLiteral("ID"), id);
 }
 
 void RecordTab::bDelete_ISCClick()

@@ -12,6 +12,7 @@
 #include "ui/main/TabHost.h"
 
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include <utility>
@@ -39,6 +40,14 @@ void RecordTab::attached()
     LabelControlloCF->attach(data());
 
     connectHandler(bInsert_ISC, &QToolButton::clicked, this, &RecordTab::bInsert_ISCClick);
+    // Counted once the save is over, not from inside it.
+    connect(&data().ISC, &Dataset::stateChanged, this, [this](Dataset::State state) {
+        if (!m_adding || state == Dataset::State::Insert)
+            return;
+        m_adding = false;
+        if (state == Dataset::State::Browse)
+            QTimer::singleShot(0, this, guarded([this] { memberAdded(); }));
+    });
     connectHandler(bDelete_ISC, &QToolButton::clicked, this, &RecordTab::bDelete_ISCClick);
     const std::pair<QAbstractButton *, void (RecordTab::*)()> commands[] = {
         {bSexM, &RecordTab::bSexMClick},

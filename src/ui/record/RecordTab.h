@@ -177,6 +177,9 @@ private:
     QWidget *buildResidenza(QWidget *parent);
     QWidget *buildIstituto(QWidget *parent);
     void bindBoxes();
+    // A member added on the form was saved: the count of the filter bar includes it, and it
+    // stays the current member.
+    void memberAdded();
 
     // A one-click command: the field written into the current member, saved at once.
     void setMemberField(const char *field, const QVariant &value);
@@ -199,5 +202,7 @@ private:
         int descriptionMax = 0;
     };
     std::optional<ClosedWidths> m_closedWidths;
+    // A member added with bInsert_ISC is being typed: once saved, the count follows.
+    bool m_adding = false;
     NumberSource m_numbers;
 };
