@@ -33,6 +33,9 @@ public:
     // view: meanwhile the window's commands that would move that view, close the
     // connection or leave the page are disabled, and enabled again when it ends.
     virtual void setImportRunning(bool running) { (void)running; }
+    // The same for an all-members correction of the record form, which writes through the
+    // member view from the record page.
+    virtual void setCorrectionRunning(bool running) { (void)running; }
     // The menu a right click opens anywhere in the window where no control has its own.
     virtual void setContextMenu(QMenu *menu) { (void)menu; }
 };

@@ -439,10 +439,21 @@ void TfMain::showPage(int index)
 void TfMain::setImportRunning(bool running)
 {
     m_importRunning = running;
+    lockForRun(running, Tab5);
+}
+
+void TfMain::setCorrectionRunning(bool running)
+{
+    m_correctionRunning = running;
+    lockForRun(running, Tab2);
+}
+
+void TfMain::lockForRun(bool running, QWidget *page)
+{
     PanelConn->setEnabled(!running);
     PanelSQL->setEnabled(!running);
     for (int i = 0; i < PageControl->count(); ++i) {
-        if (PageControl->widget(i) != Tab5)
+        if (PageControl->widget(i) != page)
             PageControl->setTabEnabled(i, !running);
     }
     Chiudiconnessione1->setEnabled(!running && isLoggedIn());

@@ -202,7 +202,9 @@ public:
     void setMemberSearchEnabled(bool on) override;
     void showPage(int index) override;
     void setImportRunning(bool running) override;
+    void setCorrectionRunning(bool running) override;
     bool isImportRunning() const { return m_importRunning; }
+    bool isCorrectionRunning() const { return m_correctionRunning; }
     void setContextMenu(QMenu *menu) override;
 
     // The program-wide error display.
@@ -231,6 +233,8 @@ private:
     void connectHandlers();
     void connectMemberHandlers();
     void attachTabs();
+    // Only `page` stays reachable while a long run writes through the member view.
+    void lockForRun(bool running, QWidget *page);
     static void countRows(Dataset &dataset, QLabel *label);
     void buildViewMenu();
     void openRadioView();
@@ -250,6 +254,7 @@ private:
     bool m_backupRunning = false;
     // Runs a backup or restore in its own thread with the window locked but painting.
     void runBackupWork(const std::function<void(const std::function<void(const QString &, qint64, qint64)> &)> &work);
+    bool m_correctionRunning = false;
     GiveWayBar *m_connBarRoom = nullptr;
     GiveWayBar *m_sqlBarRoom = nullptr;
     QPointer<QMenu> m_contextMenu;

@@ -86,6 +86,12 @@ void TfMain::onClose(QCloseEvent *event)
                       QStringLiteral("Attendi la fine della copia di sicurezza prima di chiudere il programma."));
         return;
     }
+    if (m_correctionRunning) {
+        event->ignore();
+        Dialogs::warn(QStringLiteral("Orvia Nova: aggiornamento in corso"),
+                      QStringLiteral("Attendi la fine dell'aggiornamento degli iscritti prima di chiudere il programma."));
+        return;
+    }
     // A geometry that cannot be saved keeps the window open (the error ignores the event):
     // the operator is told why.
     FormClose();

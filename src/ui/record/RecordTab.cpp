@@ -59,6 +59,11 @@ void RecordTab::attached()
         {bMostra, &RecordTab::bMostraClick},
         {bGeneraCredenziali, &RecordTab::bGeneraCredenzialiClick},
         {bCancellaCredenziali, &RecordTab::bCancellaCredenzialiClick},
+        {bAggiornaComuneAlias, &RecordTab::bAggiornaComuneAliasClick},
+        {bAggiornaGradoScolastico, &RecordTab::bAggiornaGradoScolasticoClick},
+        {bVerificaMail, &RecordTab::bVerificaMailClick},
+        {bCalcolaCF, &RecordTab::bCalcolaCFClick},
+        {bCalcolaCFinverso, &RecordTab::bCalcolaCFinversoClick},
     };
     for (const auto &[button, handler] : commands)
         connectHandler(button, &QAbstractButton::clicked, this, handler);

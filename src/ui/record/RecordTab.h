@@ -21,6 +21,7 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 class SplitButton;
+struct CorrectionProgress;
 
 // Tab 2, "2. Scheda iscritto": the record form of the current member, made of bound
 // controls (ui/db) that follow the member grid's cursor and save straight to the database.
@@ -150,6 +151,20 @@ public:
     void bGeneraCredenzialiClick();
     void bCancellaCredenzialiClick();
 
+    // Corrections from the office and qualification texts, and the e-mail check
+    // (RecordCorrections.cpp). The "Tutti" variants walk every shown member with the
+    // window locked.
+    void bAggiornaComuneAliasClick();
+    void AggiornaComuneAliasTutti();
+    void bAggiornaGradoScolasticoClick();
+    void AggiornaGradoScolasticoTutti();
+    void bVerificaMailClick();
+    bool isCorrectionRunning() const { return m_correctionRunning; }
+
+    // The tax-code commands (RecordTaxCode.cpp).
+    void bCalcolaCFClick();
+    void bCalcolaCFinversoClick();
+
     // The menus the last clicks of the picker buttons built.
     QMenu *stateMenu() const { return m_statePicker->menu(); }
     QMenu *roleMenu() const { return m_rolePicker->menu(); }
@@ -205,4 +220,9 @@ private:
     // A member added with bInsert_ISC is being typed: once saved, the count follows.
     bool m_adding = false;
     NumberSource m_numbers;
+
+    class CorrectionLock;
+    // What an all-members run shows: the labels repainted at once, the member count first.
+    CorrectionProgress correctionProgress(QLabel *read, QLabel *updated);
+    bool m_correctionRunning = false;
 };
