@@ -49,8 +49,9 @@ void BackgroundTask::run(QWidget *window, const std::function<void(const Progres
     QEventLoop loop;
     QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     thread->start();
-    if (!thread->isFinished())
-        loop.exec();
+    // Always turned, even when the work is already over: the progress it posted is shown
+    // before the end it posted after it, never after the window has moved on.
+    loop.exec();
     thread->wait();
     if (failure)
         std::rethrow_exception(failure);
