@@ -12,6 +12,21 @@
 #include <QFile>
 #include <QtTest>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVIA_LEAK_CHECK 1
+#endif
+#endif
+#ifdef ORVIA_LEAK_CHECK
+// The embedded engine loads and unloads its plugin modules while it backs up and restores;
+// the leak checker, following the thread-local blocks of unloaded modules, then reads freed
+// memory and stops with a fault of its own. Leaks are still looked for, without that tracking.
+extern "C" const char *__asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+#endif
+
 class TestDatabaseBackup : public QObject
 {
     Q_OBJECT

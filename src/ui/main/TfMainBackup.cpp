@@ -14,11 +14,9 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
-#include <QFrame>
 #include <QLocale>
 #include <QMenuBar>
 #include <QProgressBar>
-#include <QTabWidget>
 
 namespace {
 
@@ -55,11 +53,11 @@ void TfMain::runBackupWork(const std::function<void(const BackgroundTask::Progre
     BackupProgress->setValue(0);
     BackupProgress->show();
     const QString before = statusText(2);
-    struct Restore
+    struct Unlock
     {
         TfMain *w;
         QString text;
-        ~Restore()
+        ~Unlock()
         {
             w->m_backupRunning = false;
             w->menuBar()->setEnabled(true);
@@ -67,7 +65,7 @@ void TfMain::runBackupWork(const std::function<void(const BackgroundTask::Progre
             w->BackupProgress->hide();
             w->setStatusText(2, text);
         }
-    } restore{this, before};
+    } unlock{this, before};
     BackgroundTask::run(this, work, [this](const QString &step, int percent) {
         setStatusText(2, step + QStringLiteral("..."));
         if (percent < 0) {
