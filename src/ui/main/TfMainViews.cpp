@@ -200,7 +200,7 @@ QString TfMain::openTaxCodeView()
     WaitCursor wait;
     const TaxCodeReview::Failing failing = TaxCodeReview::failing(*dm);
     int shown = 0;
-    dm->ISC.open(TaxCodeReview::viewSql(failing.ids, &shown));
+    openMemberView(TaxCodeReview::viewSql(failing.ids, &shown));
     if (shown >= failing.ids.size())
         return QString();
     const QLocale italian(QLocale::Italian, QLocale::Italy);
