@@ -5,6 +5,11 @@
 
 #include <QSqlError>
 
+const QString Connection::kUncertainSaveMessage = QStringLiteral(
+    "La connessione al database si è interrotta mentre il salvataggio veniva confermato: non è certo che "
+    "la modifica sia stata registrata. La connessione è stata ripristinata e la modifica è ancora sullo "
+    "schermo: controllala e salvala di nuovo.");
+
 Connection::Connection(const QString &name, QObject *parent)
     : QObject(parent), m_displayName(name),
       m_name(name + QLatin1Char('#') + QString::number(quintptr(this), 16))
@@ -61,10 +66,13 @@ void Connection::connect()
     d.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
     if (!d.open())
         throw DbError::openFailure(d.lastError(), m_database);
+    const bool wasOffline = m_offline;
     m_offline = false;
     m_inTransaction = false;
     m_write.reset(); // it belonged to the attachment that is gone
     Q_EMIT connectedChanged(true);
+    if (wasOffline)
+        Q_EMIT backOnline();
 }
 
 void Connection::disconnect()
@@ -101,7 +109,12 @@ void Connection::ensureConnected()
 {
     if (isConnected())
         return;
-    if (!m_connectOnDemand && !m_offline)
+    // Off line stays off line until the operator says otherwise: as a lost connection, the
+    // recovery asks whether to connect again.
+    if (m_offline)
+        throw DbError(QStringLiteral("La connessione al database è fuori linea: premi \"Ricarica\" per ricollegarti"),
+                      DbError::Kind::LostConnection);
+    if (!m_connectOnDemand)
         throw DbError(QStringLiteral("La connessione al database è chiusa"), DbError::Kind::Other);
     connect();
 }
@@ -219,21 +232,51 @@ int Connection::execSql(const QString &sql, const QVariantMap &params)
 
 void Connection::guarded(const std::function<void()> &op)
 {
+    if (m_guardDepth > 0) {
+        op(); // the outermost run recovers and repeats the whole operation
+        return;
+    }
+    struct Depth
+    {
+        int &depth;
+        explicit Depth(int &d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    };
+    bool recovered = false;
     for (;;) {
         try {
+            Depth depth(m_guardDepth);
             op();
             return;
         } catch (const DbError &e) {
-            if (e.kind() != DbError::Kind::LostConnection || !onRecover || inTransaction())
+            if (recovered || e.kind() != DbError::Kind::LostConnection || !onRecover || inTransaction())
                 throw;
-            if (onRecover(e) == RecoverAction::OfflineAbort) {
-                goOffline();
-                throw SilentAbort{};
-            }
-            goOffline();
-            connect();
-            if (onRestored)
-                onRestored();
+            recover(e);
+            recovered = true;
+            if (e.commitUncertain())
+                throw DbError(kUncertainSaveMessage, DbError::Kind::LostConnection, e.sqlCode(), true);
         }
     }
+}
+
+void Connection::recover(const DbError &error)
+{
+    struct Ended
+    {
+        Connection &c;
+        ~Ended() { Q_EMIT c.recoveryEnded(); }
+    } ended{*this};
+    RecoverAction action = RecoverAction::OfflineAbort;
+    try {
+        action = onRecover(error);
+    } catch (...) {
+        goOffline(); // the link is broken whatever the answer would have been
+        throw;
+    }
+    goOffline();
+    if (action == RecoverAction::OfflineAbort)
+        throw SilentAbort{};
+    connect(); // a failure here is the driver's, for the error display
+    if (onRestored)
+        onRestored();
 }

@@ -38,7 +38,8 @@ public:
     void goOffline();        // drops the link but datasets keep their rows
     bool isConnected() const;
     bool isOffline() const { return m_offline; }
-    // Connects if allowed and needed; throws when it cannot.
+    // Connects if allowed and needed; throws when it cannot, and when the connection was
+    // taken off line (DbError::Kind::LostConnection, so that guarded() asks).
     void ensureConnected();
     QSqlDatabase db() const;
 
@@ -79,19 +80,35 @@ public:
     static void exec(QSqlQuery &query, const QString &sql);
 
     // Runs `op`; when it fails on a lost connection, asks the recovery hook and either
-    // reconnects and runs it again, or goes off line and ends the command silently.
+    // reconnects and runs it once more, or goes off line and ends the command silently
+    // (SilentAbort). A second loss, or a reconnection that fails, throws. Only the outermost
+    // guarded() of a call chain recovers, so the whole interrupted operation is repeated,
+    // and the operator is asked once. A save whose commit the loss interrupted is never
+    // repeated: whether the server committed it is unknown, so after the reconnection it
+    // throws kUncertainSaveMessage and the caller keeps the change for the operator.
     void guarded(const std::function<void()> &op);
 
+    // Decides what a lost connection becomes (the window asks the operator).
     std::function<RecoverAction(const DbError &)> onRecover;
+    // A new connection replaced the lost one.
     std::function<void()> onRestored;
+
+    static const QString kUncertainSaveMessage;
 
 Q_SIGNALS:
     void connectedChanged(bool connected);
     void aboutToDisconnect();
     // The attachment is about to go (disconnect or off line): results still being read on it end here.
     void aboutToDetach();
+    // Connected again after being off line (a recovery, or a reload).
+    void backOnline();
+    // A recovery is over, however it ended (also when the hook itself failed).
+    void recoveryEnded();
 
 private:
+    // Drops the broken link and carries out what the hook decides.
+    void recover(const DbError &error);
+
     QString m_displayName;
     QString m_name; // the driver's connection name, unique in the process
     QString m_database;
@@ -100,6 +117,7 @@ private:
     bool m_connectOnDemand = false;
     bool m_offline = false;
     bool m_inTransaction = false;
+    int m_guardDepth = 0;
     int m_lockTimeout = kDefaultLockTimeout;
     std::unique_ptr<WriteTransaction> m_write;
 };

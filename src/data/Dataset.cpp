@@ -2,6 +2,7 @@
 #include "data/Dataset.h"
 
 #include "app/Dialogs.h"
+#include "app/SilentAbort.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -104,20 +105,58 @@ void Dataset::open()
 
 void Dataset::open(const QString &sql, const QVariantMap &params)
 {
-    setSql(sql);
-    m_params = params;
-    open();
+    reopen(sql, params, false);
 }
 
 void Dataset::openInSlices(const QString &sql, const QVariantMap &params)
 {
-    setSql(sql);
-    m_params = params;
-    if (m_sql.trimmed().isEmpty())
+    reopen(sql, params, true);
+}
+
+void Dataset::reopen(const QString &sql, const QVariantMap &params, bool inSlices)
+{
+    if (sql.trimmed().isEmpty()) {
+        setSql(sql);
+        m_params = params;
         throw DbError(QStringLiteral("%1: nessuna istruzione SQL da eseguire").arg(m_name), DbError::Kind::BadStatement);
+    }
+    if (!isActive()) {
+        setSql(sql);
+        m_params = params;
+        try {
+            m_conn->guarded([&] { fetch(m_sql, m_params, inSlices); });
+        } catch (const DbError &e) {
+            raise(e);
+        }
+        return;
+    }
+    // The rows on screen give way only to the new result: when the connection is lost and
+    // the operator takes it off line, or it cannot be made again, the grid keeps what it had.
+    if (m_state == State::Edit || m_state == State::Insert)
+        cancel();
+    const QString oldSql = m_sql;
+    const QVariantMap oldParams = m_params;
+    m_sql = sql;
+    m_params = params;
     try {
-        m_conn->guarded([&] { fetch(m_sql, m_params, true); });
+        m_conn->guarded([&] { fetch(m_sql, m_params, inSlices); });
+    } catch (const SilentAbort &) {
+        m_sql = oldSql;
+        m_params = oldParams;
+        throw;
     } catch (const DbError &e) {
+        if (isActive() && e.kind() == DbError::Kind::LostConnection) {
+            m_sql = oldSql;
+            m_params = oldParams;
+        } else if (isActive()) {
+            close();
+        } else {
+            // The rows went while the result was being read: tell the controls.
+            m_eof = m_bof = true;
+            Q_EMIT activeChanged(false);
+            announceState();
+            notifyCurrent();
+        }
         raise(e);
     }
 }

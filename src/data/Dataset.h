@@ -143,6 +143,9 @@ public:
     bool updatesPending() const { return !m_log.empty(); }
     int applyUpdates(int maxErrors = -1); // returns the number of rows that failed
     void commitUpdates();                 // forget the applied log
+    // The transaction the last apply wrote in was lost with its connection, and nothing of
+    // it was committed: the next apply writes every logged change again.
+    void markUnapplied();
     // Puts every logged row back as it was stored; a row that the last apply found changed
     // by another operator comes back as the database holds it now.
     void cancelUpdates();
@@ -205,6 +208,7 @@ private:
         bool applied = false;
     };
 
+    void reopen(const QString &sql, const QVariantMap &params, bool inSlices);
     void fetch(const QString &sql, const QVariantMap &params, bool inSlices = false);
     void fetchNextSlice();
     void showFetched(int fromPhysical);
@@ -219,6 +223,7 @@ private:
     void writeInsert(int physicalRow, const QVector<QVariant> &values);
     void writeUpdate(const QVector<QVariant> &original, const QVector<QVariant> &values);
     void writeDelete(const QVector<QVariant> &original);
+    bool alreadyStored(const QVector<QVariant> &original, const QVector<QVariant> &values);
     // Reads a row again by the key it had in `stored`; a row no longer there leaves the dataset.
     void reloadRow(int physicalRow, const QVector<QVariant> &stored);
     void reloadRowQuietly(int physicalRow, const QVector<QVariant> &stored) noexcept;

@@ -319,8 +319,27 @@ void Dataset::writeUpdate(const QVector<QVariant> &original, const QVector<QVari
     params.insert(keyParams(original, &where));
     where << unchanged;
     const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_table, sets.join(QLatin1Char(',')), where.join(QStringLiteral(" AND ")));
-    if (m_conn->write(sql, params).rowsAffected == 0)
+    if (m_conn->write(sql, params).rowsAffected == 0 && !alreadyStored(original, values))
         throw DbError(DbError::kRecordChangedMessage, DbError::Kind::RecordChanged);
+}
+
+bool Dataset::alreadyStored(const QVector<QVariant> &original, const QVector<QVariant> &values)
+{
+    // A save run again after a lost connection took along the answer to its commit finds
+    // the row as it wanted it: saved after all, not overtaken by someone else.
+    QStringList where;
+    QVariantMap params = keyParams(original, &where);
+    for (int c = 0; c < fieldCount(); ++c) {
+        const FieldDef &f = m_fields.at(c);
+        if (f.readOnly || sameValue(original.at(c), values.at(c)))
+            continue;
+        const QString name = QStringLiteral("n%1").arg(c);
+        where << QStringLiteral("%1 IS NOT DISTINCT FROM :%2").arg(f.name, name);
+        params.insert(name, bindable(values.at(c), f.type));
+    }
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(m_table, where.join(QStringLiteral(" AND ")));
+    QSqlQuery q = m_conn->run(sql, params);
+    return q.next() && q.value(0).toInt() > 0;
 }
 
 void Dataset::writeDelete(const QVector<QVariant> &original)
@@ -448,6 +467,13 @@ int Dataset::applyUpdates(int maxErrors)
 void Dataset::commitUpdates()
 {
     forgetLog();
+}
+
+void Dataset::markUnapplied()
+{
+    for (Change &c : m_log)
+        c.applied = false;
+    m_staleRows.clear();
 }
 
 void Dataset::cancelUpdates()

@@ -15,8 +15,8 @@ const QString DbError::kRecordChangedMessage = QStringLiteral(
 const QString DbError::kLockConflictMessage = QStringLiteral(
     "Modifica non salvata: un altro utente sta modificando questa riga proprio ora. Riprova tra qualche istante");
 
-DbError::DbError(const QString &message, Kind kind, int sqlCode)
-    : OrviaError(message), m_kind(kind), m_sqlCode(sqlCode)
+DbError::DbError(const QString &message, Kind kind, int sqlCode, bool commitUncertain)
+    : OrviaError(message), m_kind(kind), m_sqlCode(sqlCode), m_commitUncertain(commitUncertain)
 {
 }
 

@@ -21,10 +21,13 @@ public:
         BadStatement,
     };
 
-    DbError(const QString &message, Kind kind = Kind::Other, int sqlCode = 0);
+    DbError(const QString &message, Kind kind = Kind::Other, int sqlCode = 0, bool commitUncertain = false);
 
     Kind kind() const { return m_kind; }
     int sqlCode() const { return m_sqlCode; }
+    // The connection was lost while a commit was under way: the server may or may not
+    // have committed, so the save must not simply be run again.
+    bool commitUncertain() const { return m_commitUncertain; }
 
     // Turns the driver's error into one the operator can read; `context` says what
     // was being done ("apertura di ISC") when the driver gives no text of its own.
@@ -46,4 +49,5 @@ public:
 private:
     Kind m_kind;
     int m_sqlCode;
+    bool m_commitUncertain;
 };

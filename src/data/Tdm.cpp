@@ -246,6 +246,25 @@ void Tdm::commitDataset(Dataset &ds)
 
 void Tdm::applyInOwnTransaction(Dataset &ds)
 {
+    try {
+        // A transaction the lost connection took along was never committed (the server drops
+        // what an attachment had not committed), so the reconnection writes it all again.
+        Conn.guarded([&] { applyOnce(ds); });
+    } catch (const SilentAbort &) {
+        // Off line: the change stays on screen, unsaved, for when the connection is back.
+        ds.cancelUpdatesKeepingCurrent();
+        throw;
+    } catch (const DbError &e) {
+        if (e.kind() != DbError::Kind::LostConnection)
+            throw;
+        // Not saved, or not surely: the operator's change stays on screen to be saved again.
+        ds.cancelUpdatesKeepingCurrent();
+        throw;
+    }
+}
+
+void Tdm::applyOnce(Dataset &ds)
+{
     Conn.beginWrite();
     std::optional<DbError> failure;
     try {
@@ -264,12 +283,17 @@ void Tdm::applyInOwnTransaction(Dataset &ds)
         throw;
     }
     Conn.rollbackWrite();
+    if (failure->kind() == DbError::Kind::LostConnection) {
+        ds.markUnapplied();
+        throw *failure; // the caller recovers the connection; the log is still whole
+    }
     if (failure->kind() == DbError::Kind::LockConflict)
         ds.cancelUpdatesKeepingCurrent(); // the change is still good: a retry in a moment saves it
     else
         ds.cancelUpdates();
     ds.raise(*failure); // the dataset's own error event words it (ISCError, say)
 }
+
 void Tdm::CommitISC()
 {
     commitDataset(ISC);
@@ -352,7 +376,8 @@ void Tdm::ISCError(Dataset &ds, const DbError &error)
     // Cancel first: whatever happens next, the grid must show the stored row again. Except
     // when another operator only held the row for a moment: the operator's change is still
     // good, and stays on screen so that saving again a moment later writes it.
-    if (error.kind() != DbError::Kind::LockConflict)
+    // Nor when the connection was lost: the change waits on screen for the connection to return.
+    if (error.kind() != DbError::Kind::LockConflict && error.kind() != DbError::Kind::LostConnection)
         ds.cancel();
     if (error.kind() == DbError::Kind::UniqueViolation)
         throw DbError(kUniqueCredentialsMessage, DbError::Kind::UniqueViolation, error.sqlCode());

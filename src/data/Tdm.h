@@ -70,6 +70,7 @@ Q_SIGNALS:
 private:
     void commitDataset(Dataset &ds);
     void applyInOwnTransaction(Dataset &ds);
+    void applyOnce(Dataset &ds);
 };
 
 // The program-wide instance, created at start-up after the main window.

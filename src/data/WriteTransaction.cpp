@@ -132,8 +132,15 @@ void WriteTransaction::commit()
         throw DbError(QStringLiteral("Nessuna transazione aperta da confermare"));
     WaitCursor wait;
     Status s;
-    if (isc_commit_transaction(s.v, &m_tr))
-        fail(s, QStringLiteral("la conferma della transazione"));
+    if (isc_commit_transaction(s.v, &m_tr)) {
+        try {
+            fail(s, QStringLiteral("la conferma della transazione"));
+        } catch (const DbError &e) {
+            if (e.kind() != DbError::Kind::LostConnection)
+                throw;
+            throw DbError(e.message(), e.kind(), e.sqlCode(), true);
+        }
+    }
     m_tr = 0;
 }
 

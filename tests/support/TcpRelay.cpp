@@ -2,6 +2,7 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 TcpRelay::TcpRelay(quint16 targetPort)
 {
@@ -40,15 +41,31 @@ TcpRelay::~TcpRelay()
 
 void TcpRelay::cut()
 {
+    QMetaObject::invokeMethod(m_server, [this] { drop(); }, Qt::BlockingQueuedConnection);
+}
+
+void TcpRelay::cutAfter(int ms)
+{
     QMetaObject::invokeMethod(
-        m_server,
-        [this] {
-            m_server->close();
-            for (QTcpSocket *down : m_server->findChildren<QTcpSocket *>(QString(), Qt::FindDirectChildrenOnly)) {
-                for (QTcpSocket *up : down->findChildren<QTcpSocket *>())
-                    up->abort();
-                down->abort();
-            }
-        },
+        m_server, [this, ms] { QTimer::singleShot(ms, m_server, [this] { drop(); }); }, Qt::BlockingQueuedConnection);
+}
+
+void TcpRelay::resume()
+{
+    bool listening = false;
+    QMetaObject::invokeMethod(
+        m_server, [this, &listening] { listening = m_server->listen(QHostAddress::LocalHost, m_port); },
         Qt::BlockingQueuedConnection);
+    if (!listening)
+        qWarning("the relay could not listen again on port %u", unsigned(m_port));
+}
+
+void TcpRelay::drop()
+{
+    m_server->close();
+    for (QTcpSocket *down : m_server->findChildren<QTcpSocket *>(QString(), Qt::FindDirectChildrenOnly)) {
+        for (QTcpSocket *up : down->findChildren<QTcpSocket *>())
+            up->abort();
+        down->abort();
+    }
 }

@@ -18,8 +18,15 @@ public:
 
     quint16 port() const { return m_port; }
     void cut();
+    // Cuts from the relay's own thread after `ms` milliseconds, while the caller is still
+    // waiting in a database call.
+    void cutAfter(int ms);
+    // Listens again on the same port: to its clients the server is back.
+    void resume();
 
 private:
+    void drop(); // on the relay's thread
+
     QThread m_thread;
     QTcpServer *m_server = nullptr;
     quint16 m_port = 0;

@@ -169,6 +169,11 @@ TfMain::~TfMain()
         Settings->applyMainGeometry = nullptr;
     if (fMain == this)
         fMain = nullptr;
+    // The data module outlives the window: its connection must not call back into it.
+    if (m_tabsAttached && dm) {
+        dm->Conn.onRecover = nullptr;
+        dm->Conn.onRestored = nullptr;
+    }
 }
 
 void TfMain::buildMenu()
@@ -423,6 +428,7 @@ void TfMain::attachTabs()
     if (m_tabsAttached || !dm)
         return;
     m_tabsAttached = true;
+    attachConnection();
     m_reports->attach(*dm);
     Tab1->attach(*this, *dm);
     Tab2->attach(*this, *dm);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Connection.h"
 #include "ui/main/GuardedEvents.h"
 #include "ui/main/TabHost.h"
 
@@ -40,7 +41,8 @@ class SplitButton;
 // and the status bar are its own; each tab owns its controls and their handlers and
 // reaches the window through TabHost. The shell's handlers sit in one file per concern:
 // TfMain.cpp builds the window, TfMainLogin.cpp the states, login and leaving,
-// TfMainCounts.cpp the window-wide counts and column fitting, TfMainViews.cpp the bars'
+// TfMainConnection.cpp the administration of the database's connections and the recovery
+// of a lost one, TfMainCounts.cpp the window-wide counts and column fitting, TfMainViews.cpp the bars'
 // member views with the paying-member percentages they show, TfMainSearch.cpp the member
 // search, TfMainHelp.cpp the zoom keys, the entry boxes' colours and the help menu.
 //
@@ -145,8 +147,12 @@ public:
     void Forzachiusuraprogramma1Click();
     void bCloseConn3Click();
     void bApplicaClick();
+    // ---- connection administration and recovery (TfMainConnection.cpp)
     void CountOpenConnClick();
     void CloseAllConnClick();
+    // The member connection broke: asks whether to reconnect.
+    Connection::RecoverAction ConnRecover(const DbError &error);
+    void ConnRestored();
     void CartellaPrincipaleClick();
     void CartellaOrvia6ReportClick();
 
@@ -235,6 +241,10 @@ private:
     void attachTabs();
     // Only `page` stays reachable while a long run writes through the member view.
     void lockForRun(bool running, QWidget *page);
+    void attachConnection();
+    // After a recovery, whatever its end: the status bar says whether the link is there.
+    void connRecoveryEnded();
+    bool connectionClosedWarning();
     static void countRows(Dataset &dataset, QLabel *label);
     void buildViewMenu();
     void openRadioView();

@@ -269,6 +269,7 @@ void TfMain::bCloseConn3Click()
 
 void TfMain::bApplicaClick()
 {
+    // The datasets keep their rows across the new connection.
     dm->Conn.goOffline();
     dm->Conn.connect();
 }
@@ -277,8 +278,3 @@ void TfMain::ApplicationEventsException(const std::exception &error)
 {
     OrviaApplication::ApplicationEventsException(error);
 }
-
-// ------------------------------------------------------------------ later commands
-
-void TfMain::CountOpenConnClick() {}
-void TfMain::CloseAllConnClick() {}

@@ -59,16 +59,19 @@ void MembersTab::setVisibility(bool hide)
         // All the members or none: a long selection takes several statements.
         Tdm &dm = data();
         try {
-            dm.Conn.startTransaction();
-            try {
-                for (const QString &statement : MemberViews::visibilityStatements(ids, hide))
-                    dm.FQ.execSql(statement);
-                dm.Conn.commit();
-            } catch (...) {
-                if (dm.Conn.inTransaction())
-                    dm.Conn.rollback();
-                throw;
-            }
+            // Marking members again is harmless: a lost connection runs it all on the new one.
+            dm.Conn.guarded([&] {
+                dm.Conn.startTransaction();
+                try {
+                    for (const QString &statement : MemberViews::visibilityStatements(ids, hide))
+                        dm.FQ.execSql(statement);
+                    dm.Conn.commit();
+                } catch (...) {
+                    if (dm.Conn.inTransaction())
+                        dm.Conn.rollback();
+                    throw;
+                }
+            });
         } catch (...) {
             failure = std::current_exception();
         }
@@ -76,7 +79,8 @@ void MembersTab::setVisibility(bool hide)
     DBGridISC->clearKeySelection();
     // The open view runs again: hidden members leave the ordinary lists, shown ones "NASCOSTI".
     try {
-        if (data().ISC.isActive())
+        // Taken off line meanwhile: the grid keeps what it shows.
+        if (data().ISC.isActive() && !data().Conn.isOffline())
             data().ISC.refresh();
     } catch (...) {
         if (!failure)
