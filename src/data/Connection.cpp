@@ -110,11 +110,11 @@ void Connection::ensureConnected()
     if (isConnected())
         return;
     // Off line stays off line until the operator says otherwise: as a lost connection, the
-    // recovery asks whether to connect again.
-    if (m_offline)
+    // recovery asks whether to connect again. Without anyone to ask, it simply connects.
+    if (m_offline && onRecover)
         throw DbError(QStringLiteral("La connessione al database è fuori linea: premi \"Ricarica\" per ricollegarti"),
                       DbError::Kind::LostConnection);
-    if (!m_connectOnDemand)
+    if (!m_connectOnDemand && !m_offline)
         throw DbError(QStringLiteral("La connessione al database è chiusa"), DbError::Kind::Other);
     connect();
 }

@@ -38,8 +38,8 @@ public:
     void goOffline();        // drops the link but datasets keep their rows
     bool isConnected() const;
     bool isOffline() const { return m_offline; }
-    // Connects if allowed and needed; throws when it cannot, and when the connection was
-    // taken off line (DbError::Kind::LostConnection, so that guarded() asks).
+    // Connects if allowed and needed; throws when it cannot. Off line with a recovery hook
+    // it throws DbError::Kind::LostConnection, so that guarded() asks first.
     void ensureConnected();
     QSqlDatabase db() const;
 
