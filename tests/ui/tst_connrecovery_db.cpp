@@ -391,6 +391,23 @@ void TestConnRecovery::commitInterruptedByTheLoss()
     QCOMPARE(dialogs.shown.at(2).text, Connection::kUncertainSaveMessage);
     QVERIFY(dm->Conn.isConnected());
 
+    // A command that meets a broken link again on the new connection is asked about once.
+    runs = 0;
+    dialogs.clear();
+    dialogs.answer(Dialogs::Answer::Yes);
+    OrviaApplication::run([&] {
+        dm->Conn.guarded([&] {
+            ++runs;
+            throw DbError::fromEngine(QStringLiteral("Error writing data to the connection."), -902, {});
+        });
+    });
+    QCOMPARE(runs, 2);
+    QCOMPARE(dialogs.shown.size(), 3);
+    QCOMPARE(dialogs.shown.at(0).text, kQuestion);
+    QCOMPARE(dialogs.shown.at(1).text, kRestored);
+    QVERIFY2(dialogs.shown.at(2).text.startsWith(QStringLiteral("La connessione al database si è interrotta")),
+             qPrintable(dialogs.shown.at(2).text));
+
     // Saved again when the first save had gone through after all: it finds the row as it
     // wanted it, which is no other operator's change.
     Dataset &isc = dm->ISC;
