@@ -1,6 +1,6 @@
-// The reader program of the import page: reads one Excel 97-2003 workbook and writes
-// its first worksheet to standard output for the program that started it.
-//   orvia-xlsreader [--locale it_IT] <file.xls>
+// The reader program of the import page: reads one workbook (.xls, .xlsx or .ods) and
+// writes its first worksheet to standard output for the program that started it.
+//   orvia-xlsreader [--locale it_IT] <file>
 #include "import/XlsProcessReader.h"
 
 #include <QFile>
@@ -23,7 +23,7 @@ int main(int argc, char **argv)
         at = 3;
     }
     if (argc != at + 1) {
-        std::fputs("usage: orvia-xlsreader [--locale it_IT] <file.xls>\n", stderr);
+        std::fputs("usage: orvia-xlsreader [--locale it_IT] <file>\n", stderr);
         return 2;
     }
     QFile out;

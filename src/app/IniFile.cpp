@@ -216,13 +216,15 @@ void IniFile::writeInteger(const QString &section, const QString &key, int value
 void IniFile::writeEntries(const QString &section, const Entries &entries)
 {
     // A line break inside a name or value would write lines that read back as something
-    // else; so would names that the reader trims, or a key that reads as a section or a comment.
+    // else; so would names that the reader trims, or a key that reads as a section or a comment,
+    // or one that starts with a byte-order mark (dropped when its line is decoded).
     if (breaksLine(section) || section.contains(QLatin1Char(']')) || section.trimmed() != section || section.isEmpty())
         fail(m_fileName, QStringLiteral("nome di sezione non valido"));
     for (const auto &e : entries) {
         const QString &key = e.first;
         if (breaksLine(key) || key.contains(QLatin1Char('=')) || key.trimmed() != key || key.isEmpty()
-            || key.startsWith(QLatin1Char('[')) || key.startsWith(QLatin1Char(';')) || key.startsWith(QLatin1Char('#')))
+            || key.startsWith(QLatin1Char('[')) || key.startsWith(QLatin1Char(';')) || key.startsWith(QLatin1Char('#'))
+            || key.startsWith(QChar(0xFEFF)))
             fail(m_fileName, QStringLiteral("nome di chiave non valido"));
         if (breaksLine(e.second))
             fail(m_fileName, QStringLiteral("il valore di %1 contiene un a capo").arg(e.first));

@@ -74,8 +74,8 @@ void ImportFileLoader::loadSpreadsheet(const QString &path, StagingTable &table,
     }
     QByteArray bytes = f.readAll();
     f.close();
-    if (isCompoundFile(bytes) && !holdsEncryptedPackage(bytes)) {
-        bytes.clear(); // the library reads the file itself
+    if ((isCompoundFile(bytes) && !holdsEncryptedPackage(bytes)) || XlsxReader::isZip(bytes)) {
+        bytes.clear(); // the reader program reads the file itself
         try {
             StagingTable sheet = XlsProcessReader::read(path.trimmed(), progress);
             sheet.numberHeader();

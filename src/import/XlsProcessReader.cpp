@@ -2,9 +2,11 @@
 
 #include "import/ImportFileError.h"
 #include "import/XlsReader.h"
+#include "import/XlsxReader.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QLocale>
@@ -25,7 +27,7 @@ constexpr qint64 kSilenceMs = 120000;
 
 QString damagedMessage(const QString &name)
 {
-    return QStringLiteral("Il file \"%1\" non si può leggere come foglio di calcolo Excel: è danneggiato o incompleto.").arg(name);
+    return QStringLiteral("Il file \"%1\" non si può leggere come foglio di calcolo: è danneggiato o incompleto.").arg(name);
 }
 
 // ---- writing frames (the child)
@@ -250,7 +252,7 @@ StagingTable XlsProcessReader::read(const QString &path, const LoadProgress &pro
     p.start(program(), {QStringLiteral("--locale"), QLocale().name(), path}, QIODevice::ReadOnly);
     if (!p.waitForStarted(10000))
         throw ImportFileError(QStringLiteral("Impossibile leggere il file \"%1\": manca il programma di lettura dei fogli "
-                                             "Excel (%2) nella cartella del programma.")
+                                             "di calcolo (%2) nella cartella del programma.")
                                   .arg(name, QFileInfo(program()).fileName()));
     Answer answer(name);
     QByteArray buffer;
@@ -304,9 +306,20 @@ StagingTable XlsProcessReader::decode(const QByteArray &output, const QString &n
 int XlsProcessReader::serve(const QString &path, QIODevice &out)
 {
     try {
-        const StagingTable grid = XlsReader::read(path, [&out](qint64 done, qint64 total) {
+        const LoadProgress progress = [&out](qint64 done, qint64 total) {
             Frame('P').i64(done).i64(total).writeTo(out);
-        });
+        };
+        StagingTable grid{0, 0};
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw ImportFileError(QStringLiteral("Impossibile aprire il file \"%1\": il file non esiste o non è leggibile.")
+                                      .arg(QFileInfo(path).fileName()));
+        if (file.peek(4) == QByteArrayLiteral("\xD0\xCF\x11\xE0")) {
+            file.close(); // the library reads the file itself
+            grid = XlsReader::read(path, progress);
+        } else {
+            grid = XlsxReader::readBytes(file.readAll(), QFileInfo(path).fileName(), progress);
+        }
         if (!Frame('D').u32(quint32(grid.columnCount())).u32(quint32(grid.dataRowCount())).writeTo(out))
             return 2;
         for (int r = 1; r < grid.rowCount(); ++r) {

@@ -7,9 +7,10 @@
 
 class QIODevice;
 
-// Reads an Excel 97-2003 workbook (.xls) in a child process of our own, the small
-// reader program beside the main one. The library that parses these files can be
-// driven out of bounds by a damaged workbook; in a child process such a fault, or
+// Reads a workbook (Excel 97-2003 .xls, or the zipped .xlsx and .ods) in a child
+// process of our own, the small reader program beside the main one. The libraries
+// that parse these files can be driven out of bounds by a damaged workbook, or stop
+// the process on one of their own assertions; in a child process such a fault, or
 // any other end without a complete answer, becomes a clear message about the file
 // and the program goes on.
 //

@@ -70,6 +70,8 @@ private Q_SLOTS:
     void writeKeepsOtherLines();
     void byteOrderMarks_data();
     void byteOrderMarks();
+    void keysThatCannotReadBackAreRefused_data();
+    void keysThatCannotReadBackAreRefused();
     void twoWritersKeepAllKeys();
     void fullDiskKeepsOldFile_data();
     void fullDiskKeepsOldFile();
@@ -388,6 +390,33 @@ void TestSettings::writeKeepsOtherLines()
     writeFile(m_path, before);
     Settings->SaveFormPosMain(2, 640);
     QCOMPARE(readFile(m_path), after);
+}
+
+void TestSettings::keysThatCannotReadBackAreRefused_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("reads as a section") << QStringLiteral("[S]A");
+    QTest::newRow("reads as a comment") << QStringLiteral("; A");
+    QTest::newRow("holds the separator") << QStringLiteral("A=B");
+    QTest::newRow("trimmed by the reader") << QStringLiteral(" A");
+    // Decoding a line drops a byte-order mark at its start, so the key would read back
+    // without it.
+    QTest::newRow("byte-order mark first") << QString(QChar(0xFEFF)) + QStringLiteral("A");
+}
+
+void TestSettings::keysThatCannotReadBackAreRefused()
+{
+    QFETCH(QString, key);
+    const QByteArray before("[SETUP_Main]\r\nTop=3\r\n");
+    writeFile(m_path, before);
+    IniFile ini(m_path);
+    try {
+        ini.writeString(TSettings::kSection, key, QStringLiteral("1"));
+        QFAIL("the key was written");
+    } catch (const OrviaError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("nome di chiave non valido")), qPrintable(e.message()));
+    }
+    QCOMPARE(readFile(m_path), before);
 }
 
 void TestSettings::byteOrderMarks_data()

@@ -2,14 +2,15 @@
 #include "import/ImportFileLoader.h"
 #include "import/StagingTable.h"
 #include "import/XlsProcessReader.h"
+#include "import/XlsxReader.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
 
-// Old Excel workbooks are read by a child process: whatever it does, the program gets
-// the grid or a clear message about the file, never a fault of its own.
+// Workbooks are read by a child process: whatever it does, the program gets the grid
+// or a clear message about the file, never a fault of its own.
 class TestXlsProcess : public QObject
 {
     Q_OBJECT
@@ -76,15 +77,47 @@ private Q_SLOTS:
             QCOMPARE(again.row(r), t.row(r));
     }
 
-    // A workbook found by fuzzing that drives the parsing library out of bounds: the
-    // child may fail in any way, the load ends in the message about a damaged file and
-    // the grid as every failed load leaves it.
+    // The zipped workbooks go through the child too, and come back as the reader in
+    // this process would read them.
+    void zippedWorkbooksReadAsHere_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("xlsx") << fixture("national.xlsx");
+        QTest::newRow("ods") << fixture("national.ods");
+    }
+
+    void zippedWorkbooksReadAsHere()
+    {
+        QFETCH(QString, file);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const StagingTable here = XlsxReader::readBytes(f.readAll(), QFileInfo(file).fileName());
+        const StagingTable there = XlsProcessReader::read(file);
+        QCOMPARE(there.rowCount(), here.rowCount());
+        QCOMPARE(there.columnCount(), here.columnCount());
+        QVERIFY(there.rowCount() > 1);
+        for (int r = 0; r < here.rowCount(); ++r)
+            QCOMPARE(there.row(r), here.row(r));
+    }
+
+    // Workbooks found by fuzzing: one drives the .xls library out of bounds, the other
+    // stops the .ods parser on an assertion of its own. The child may fail in any way,
+    // the load ends in the message about a damaged file and the grid as every failed
+    // load leaves it.
+    void damagedWorkbookEndsInAMessage_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("xls") << fixture("freexl-iconv-underflow.xls");
+        QTest::newRow("ods") << fixture("ods-markup-past-its-end.ods");
+    }
+
     void damagedWorkbookEndsInAMessage()
     {
+        QFETCH(QString, file);
         StagingTable t(3, 4);
         t.setRow(1, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
         try {
-            ImportFileLoader::load(fixture("freexl-iconv-underflow.xls"), t);
+            ImportFileLoader::load(file, t);
             QFAIL("the damaged workbook was read");
         } catch (const ImportFileError &e) {
             QVERIFY2(e.message().contains(QStringLiteral("danneggiato")), qPrintable(e.message()));
