@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #if defined(__has_feature)
@@ -33,6 +34,9 @@ class TestDatabaseBackup : public QObject
 
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<ProgramFolder> m_folder;
+    // A temporary folder of this run's own: the check's scratch databases of the local
+    // file go to the temporary folder, where another run beside this one leaves its own.
+    QTemporaryDir m_temp;
 
     // A new database next to the test's one, reached the same way (local or server).
     QString sibling(const QString &name) const
@@ -77,6 +81,9 @@ private Q_SLOTS:
 
 void TestDatabaseBackup::initTestCase()
 {
+    QVERIFY(m_temp.isValid());
+    qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
+    QCOMPARE(QDir::tempPath(), m_temp.path());
     m_folder = std::make_unique<ProgramFolder>();
     m_db = std::make_unique<TestDatabase>();
     m_db->create(150);
