@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTime>
 #include <QVariant>
+#include <QVariantMap>
 
 #include <algorithm>
 #include <cstddef>
@@ -287,6 +288,24 @@ inline int statementType(isc_stmt_handle *stmt, const QString &sql)
         return 0;
     const int length = int(number(answer + 1, 2));
     return int(number(answer + 3, length));
+}
+
+// Describes the statement's parameters into `in` and binds the named values to them in the
+// order the statement text names them; a statement with another number of parameters is
+// refused before anything runs.
+inline void bindParameters(Sqlda &in, isc_stmt_handle *stmt, const QStringList &order, const QVariantMap &params,
+                           const QString &sql)
+{
+    if (order.isEmpty())
+        return;
+    Status s;
+    if (isc_dsql_describe_bind(s.v, stmt, kDialect, in.area()))
+        fail(s, sql);
+    if (in.described() != order.size())
+        throw DbError(QStringLiteral("L'istruzione ha %1 parametri invece di %2: %3").arg(in.described()).arg(order.size()).arg(sql),
+                      DbError::Kind::BadStatement);
+    for (int i = 0; i < order.size(); ++i)
+        in.bind(i, params.value(order.at(i)));
 }
 
 } // namespace ClientApi

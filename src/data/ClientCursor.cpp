@@ -89,15 +89,7 @@ std::unique_ptr<ClientCursor> ClientCursor::open(const QSqlDatabase &db, const Q
             return nullptr;
     }
     Sqlda in(int(order.size()));
-    if (!order.isEmpty()) {
-        if (isc_dsql_describe_bind(s.v, &c->m_stmt, kDialect, in.area()))
-            fail(s, sql);
-        if (in.described() != order.size())
-            throw DbError(QStringLiteral("L'istruzione ha %1 parametri invece di %2: %3").arg(in.described()).arg(order.size()).arg(sql),
-                          DbError::Kind::BadStatement);
-        for (int i = 0; i < order.size(); ++i)
-            in.bind(i, params.value(order.at(i)));
-    }
+    bindParameters(in, &c->m_stmt, order, params, sql);
     out.prepareOutput();
     if (isc_dsql_execute(s.v, &c->m_tr, &c->m_stmt, kDialect, order.isEmpty() ? nullptr : in.area()))
         fail(s, sql);

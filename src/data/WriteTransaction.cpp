@@ -94,15 +94,7 @@ WriteTransaction::Result WriteTransaction::exec(const QString &sql, const QVaria
             fail(s, sql);
     }
     Sqlda in(int(order.size()));
-    if (!order.isEmpty()) {
-        if (isc_dsql_describe_bind(s.v, stmt.handle(), kDialect, in.area()))
-            fail(s, sql);
-        if (in.described() != order.size())
-            throw DbError(QStringLiteral("L'istruzione ha %1 parametri invece di %2: %3").arg(in.described()).arg(order.size()).arg(sql),
-                          DbError::Kind::BadStatement);
-        for (int i = 0; i < order.size(); ++i)
-            in.bind(i, params.value(order.at(i)));
-    }
+    bindParameters(in, stmt.handle(), order, params, sql);
     const XSQLDA *input = order.isEmpty() ? nullptr : in.area();
 
     const int type = statementType(stmt.handle(), sql);
