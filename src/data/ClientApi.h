@@ -4,11 +4,14 @@
 // into DbError, descriptor areas (XSQLDA) that own their values, statement handles. Only
 // src/data includes it: the client library's header stays out of the rest of the program.
 #include "data/DbError.h"
+#include "data/SqlPlaceholders.h"
 
 #include <ibase.h>
 
 #include <QDate>
 #include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QStringList>
 #include <QTime>
 #include <QVariant>
@@ -19,6 +22,12 @@
 #include <cstring>
 #include <limits>
 #include <vector>
+
+// Headers outside src/data keep the handles as unsigned int, so as not to include the
+// client library's header.
+static_assert(sizeof(isc_db_handle) == sizeof(unsigned int) && sizeof(isc_tr_handle) == sizeof(unsigned int)
+                  && sizeof(isc_stmt_handle) == sizeof(unsigned int),
+              "the handles are kept as unsigned int");
 
 namespace ClientApi {
 
@@ -277,17 +286,55 @@ inline qint64 number(const char *p, int length)
     return qint64(isc_portable_integer(reinterpret_cast<const ISC_UCHAR *>(p), ISC_SHORT(length)));
 }
 
-inline int statementType(isc_stmt_handle *stmt, const QString &sql)
+// The engine's answer about one item of a prepared statement, the bytes after the item's
+// own tag; empty when the engine does not give it.
+inline QByteArray statementInfo(isc_stmt_handle *stmt, char item, const QString &sql)
 {
-    const char item = isc_info_sql_stmt_type;
-    char answer[16] = {};
+    char answer[64] = {};
     Status s;
     if (isc_dsql_sql_info(s.v, stmt, 1, &item, sizeof answer, answer))
         fail(s, sql);
-    if (answer[0] != isc_info_sql_stmt_type)
+    if (answer[0] != item)
+        return {};
+    return QByteArray(answer + 1, qsizetype(sizeof answer) - 1);
+}
+
+inline int statementType(isc_stmt_handle *stmt, const QString &sql)
+{
+    const QByteArray answer = statementInfo(stmt, isc_info_sql_stmt_type, sql);
+    if (answer.isEmpty())
         return 0;
-    const int length = int(number(answer + 1, 2));
-    return int(number(answer + 3, length));
+    const int length = int(number(answer.constData(), 2));
+    return int(number(answer.constData() + 2, length));
+}
+
+// The client library's handle of the attachment that a connection of the Qt driver holds;
+// 0 when it holds none.
+inline isc_db_handle attachmentOf(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    isc_db_handle attachment = 0;
+    if (handle.isValid() && handle.metaType().sizeOf() == sizeof attachment)
+        std::memcpy(&attachment, handle.constData(), sizeof attachment);
+    return attachment;
+}
+
+// Prepares `sql` in `tr`, its named parameters turned into positional ones (their names
+// in `order`, in the order the text names them), and describes its result into `out`,
+// made larger when the result has more columns than `out` has room for.
+inline void prepare(isc_tr_handle *tr, isc_stmt_handle *stmt, const QString &sql, const QVariantMap &params, Sqlda &out,
+                    QStringList *order)
+{
+    const QString positional = params.isEmpty() ? sql : SqlPlaceholders::toPositional(sql, params.keys(), order);
+    const QByteArray text = positional.toUtf8();
+    Status s;
+    if (isc_dsql_prepare(s.v, tr, stmt, 0, text.constData(), kDialect, out.area()))
+        fail(s, sql);
+    if (out.described() > out.room()) {
+        out.resize(out.described());
+        if (isc_dsql_describe(s.v, stmt, kDialect, out.area()))
+            fail(s, sql);
+    }
 }
 
 // Describes the statement's parameters into `in` and binds the named values to them in the

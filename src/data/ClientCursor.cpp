@@ -1,9 +1,6 @@
 #include "data/ClientCursor.h"
 
 #include "data/ClientApi.h"
-#include "data/SqlPlaceholders.h"
-
-#include <QSqlDriver>
 
 using namespace ClientApi;
 
@@ -50,16 +47,11 @@ ClientCursor::~ClientCursor()
 
 std::unique_ptr<ClientCursor> ClientCursor::open(const QSqlDatabase &db, const QString &sql, const QVariantMap &params)
 {
-    static_assert(sizeof(isc_db_handle) == sizeof(unsigned int) && sizeof(isc_tr_handle) == sizeof(unsigned int)
-                      && sizeof(isc_stmt_handle) == sizeof(unsigned int),
-                  "the handles are kept as unsigned int");
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || handle.metaType().sizeOf() != sizeof(isc_db_handle))
+    const isc_db_handle attachment = attachmentOf(db);
+    if (attachment == 0)
         return nullptr;
     std::unique_ptr<ClientCursor> c(new ClientCursor);
-    std::memcpy(&c->m_db, handle.constData(), sizeof c->m_db);
-    if (c->m_db == 0)
-        return nullptr;
+    c->m_db = attachment;
     c->m_sql = sql;
 
     // A snapshot, as the driver reads: the rows are those of one moment, however long the
@@ -72,18 +64,10 @@ std::unique_ptr<ClientCursor> ClientCursor::open(const QSqlDatabase &db, const Q
         fail(s, sql);
 
     QStringList order;
-    const QByteArray text = (params.isEmpty() ? sql : SqlPlaceholders::toPositional(sql, params.keys(), &order)).toUtf8();
     Sqlda &out = *c->m_out;
-    if (isc_dsql_prepare(s.v, &c->m_tr, &c->m_stmt, 0, text.constData(), kDialect, out.area()))
-        fail(s, sql);
-    const int type = statementType(&c->m_stmt, sql);
-    if (type != isc_info_sql_stmt_select)
+    prepare(&c->m_tr, &c->m_stmt, sql, params, out, &order);
+    if (statementType(&c->m_stmt, sql) != isc_info_sql_stmt_select)
         return nullptr;
-    if (out.described() > out.room()) {
-        out.resize(out.described());
-        if (isc_dsql_describe(s.v, &c->m_stmt, kDialect, out.area()))
-            fail(s, sql);
-    }
     for (int i = 0; i < out.described(); ++i) {
         if (!readable(out.var(i)))
             return nullptr;

@@ -32,17 +32,11 @@ Dataset::Dataset(const QString &name, Connection *connection, QObject *parent)
     connect(m_conn, &Connection::aboutToDetach, this, [this] {
         if (!fetching())
             return;
-        const int from = m_store.rowCount();
         try {
-            m_cursor->read(m_store, m_source, INT_MAX);
+            readOn(ReadOn::ToTheEnd, false);
         } catch (const DbError &) {
-            close();
-            Q_EMIT fetchFinished();
-            return;
+            // The recovery that detaches the connection speaks to the operator.
         }
-        showFetched(from);
-        if (m_cursor)
-            endFetch();
     });
     m_sliceTimer->setInterval(0);
     connect(m_sliceTimer, &QTimer::timeout, this, &Dataset::fetchNextSlice);
@@ -267,24 +261,11 @@ void Dataset::fetchNextSlice()
 {
     if (!m_cursor)
         return;
-    const int from = m_store.rowCount();
     try {
-        QElapsedTimer clock;
-        clock.start();
-        do {
-            m_cursor->read(m_store, m_source, kRowsPerRead);
-        } while (!m_cursor->atEnd() && clock.nsecsElapsed() < kSliceNs);
-    } catch (const DbError &e) {
-        // Nothing may throw through the event loop: the error goes out as a signal.
-        abandonFetch();
-        close();
-        Q_EMIT fetchFailed(e.message());
-        Q_EMIT fetchFinished();
-        return;
+        readOn(ReadOn::OneSlice, true);
+    } catch (const DbError &) {
+        // Nothing may throw through the event loop: the error went out as a signal.
     }
-    showFetched(from);
-    if (m_cursor && m_cursor->atEnd())
-        endFetch();
 }
 
 void Dataset::fetchAll()
@@ -292,18 +273,36 @@ void Dataset::fetchAll()
     if (!m_cursor)
         return;
     WaitCursor wait;
-    const int from = m_store.rowCount();
     try {
-        m_cursor->read(m_store, m_source, INT_MAX);
+        readOn(ReadOn::ToTheEnd, true);
     } catch (const DbError &e) {
-        abandonFetch();
-        close();
-        Q_EMIT fetchFailed(e.message());
-        Q_EMIT fetchFinished();
         raise(e);
     }
+}
+
+void Dataset::readOn(ReadOn how, bool announceFailure)
+{
+    const int from = m_store.rowCount();
+    try {
+        if (how == ReadOn::ToTheEnd) {
+            m_cursor->read(m_store, m_source, INT_MAX);
+        } else {
+            QElapsedTimer clock;
+            clock.start();
+            do {
+                m_cursor->read(m_store, m_source, kRowsPerRead);
+            } while (!m_cursor->atEnd() && clock.nsecsElapsed() < kSliceNs);
+        }
+    } catch (const DbError &e) {
+        // A part of the rows would pass for all of them.
+        close();
+        if (announceFailure)
+            Q_EMIT fetchFailed(e.message());
+        Q_EMIT fetchFinished();
+        throw;
+    }
     showFetched(from);
-    if (m_cursor)
+    if (m_cursor && m_cursor->atEnd())
         endFetch();
 }
 

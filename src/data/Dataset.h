@@ -211,6 +211,11 @@ private:
     void reopen(const QString &sql, const QVariantMap &params, bool inSlices);
     void fetch(const QString &sql, const QVariantMap &params, bool inSlices = false);
     void fetchNextSlice();
+    // Reads on in a fetch in slices, one slice or to the end, and shows what came. On an
+    // error the dataset closes, says so (fetchFailed when `announceFailure`, then
+    // fetchFinished) and throws the error on.
+    enum class ReadOn { OneSlice, ToTheEnd };
+    void readOn(ReadOn how, bool announceFailure);
     void showFetched(int fromPhysical);
     void endFetch();
     void abandonFetch();

@@ -92,11 +92,17 @@ MemberRecord::Writes MemberRecord::gradeWrites(const QString &caption)
     return {{QStringLiteral("GRADO"), caption}, {QStringLiteral("CODMAT"), codes.at(at)}};
 }
 
+bool MemberRecord::hasCurrentMember(const Tdm &data)
+{
+    const Dataset &isc = data.ISC;
+    return isc.isActive() && !(isc.isEmpty() && isc.state() == Dataset::State::Browse);
+}
+
 void MemberRecord::setFields(Tdm &data, const Writes &writes, bool saveAnyway)
 {
-    Dataset &isc = data.ISC;
-    if (!isc.isActive() || (isc.isEmpty() && isc.state() == Dataset::State::Browse))
+    if (!hasCurrentMember(data))
         return;
+    Dataset &isc = data.ISC;
     std::exception_ptr failure;
     try {
         isc.edit();

@@ -30,6 +30,9 @@ public:
     static Writes roleWrites(int tag);
     static Writes gradeWrites(const QString &caption);
 
+    // ISC is open on a member: a stored one under its cursor, or a new one being typed.
+    static bool hasCurrentMember(const Tdm &data);
+
     // Puts the current member of ISC into edit, writes the fields in order and saves the row
     // with CommitISC. With `saveAnyway` the save runs even when writing a field failed, so
     // that what was written before the failure is not left pending; the failure is thrown

@@ -2,12 +2,6 @@
 
 #include "app/Dialogs.h"
 #include "data/ClientApi.h"
-#include "data/SqlPlaceholders.h"
-
-#include <QSqlDriver>
-
-static_assert(sizeof(isc_db_handle) == sizeof(unsigned int) && sizeof(isc_tr_handle) == sizeof(unsigned int),
-              "the handles are kept as unsigned int");
 
 namespace {
 
@@ -15,15 +9,11 @@ using namespace ClientApi;
 
 int rowsChanged(isc_stmt_handle *stmt, const QString &sql)
 {
-    const char item = isc_info_sql_records;
-    char answer[64] = {};
-    Status s;
-    if (isc_dsql_sql_info(s.v, stmt, 1, &item, sizeof answer, answer))
-        fail(s, sql);
-    if (answer[0] != isc_info_sql_records)
+    const QByteArray answer = statementInfo(stmt, isc_info_sql_records, sql);
+    if (answer.isEmpty())
         return 0;
-    const char *p = answer + 3;
-    const char *end = answer + sizeof answer;
+    const char *p = answer.constData() + 2;
+    const char *end = answer.constData() + answer.size();
     qint64 rows = 0;
     while (p + 3 <= end && *p != isc_info_end) {
         const char kind = *p;
@@ -41,10 +31,7 @@ int rowsChanged(isc_stmt_handle *stmt, const QString &sql)
 
 WriteTransaction::WriteTransaction(const QSqlDatabase &db, int lockTimeoutSeconds)
 {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || handle.metaType().sizeOf() != sizeof(isc_db_handle))
-        throw DbError(QStringLiteral("La connessione al database è chiusa"));
-    std::memcpy(&m_db, handle.constData(), sizeof m_db);
+    m_db = attachmentOf(db);
     if (m_db == 0)
         throw DbError(QStringLiteral("La connessione al database è chiusa"));
 
@@ -79,25 +66,17 @@ WriteTransaction::Result WriteTransaction::exec(const QString &sql, const QVaria
     if (!m_tr)
         throw DbError(QStringLiteral("Nessuna transazione aperta per salvare i dati"));
     WaitCursor wait;
-    QStringList order;
-    const QByteArray text = (params.isEmpty() ? sql : SqlPlaceholders::toPositional(sql, params.keys(), &order)).toUtf8();
-
     isc_db_handle db = m_db;
     Statement stmt(&db);
     Sqlda out(1);
-    Status s;
-    if (isc_dsql_prepare(s.v, &m_tr, stmt.handle(), 0, text.constData(), kDialect, out.area()))
-        fail(s, sql);
-    if (out.described() > out.room()) {
-        out.resize(out.described());
-        if (isc_dsql_describe(s.v, stmt.handle(), kDialect, out.area()))
-            fail(s, sql);
-    }
+    QStringList order;
+    prepare(&m_tr, stmt.handle(), sql, params, out, &order);
     Sqlda in(int(order.size()));
     bindParameters(in, stmt.handle(), order, params, sql);
     const XSQLDA *input = order.isEmpty() ? nullptr : in.area();
 
     const int type = statementType(stmt.handle(), sql);
+    Status s;
     Result result;
     if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
         // Nothing here reads rows: the statement is run for what it does, and its cursor closed.

@@ -5,18 +5,13 @@
 #include "import/SemicolonReader.h"
 #include "import/StagingTable.h"
 #include "import/XlsProcessReader.h"
+#include "import/XlsReader.h"
 #include "import/XlsxReader.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 namespace {
-
-// Excel 97-2003 workbooks, and workbooks saved with a password, are compound files.
-bool isCompoundFile(const QByteArray &bytes)
-{
-    return bytes.startsWith(QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"));
-}
 
 bool holdsEncryptedPackage(const QByteArray &bytes)
 {
@@ -74,7 +69,7 @@ void ImportFileLoader::loadSpreadsheet(const QString &path, StagingTable &table,
     }
     QByteArray bytes = f.readAll();
     f.close();
-    if ((isCompoundFile(bytes) && !holdsEncryptedPackage(bytes)) || XlsxReader::isZip(bytes)) {
+    if ((XlsReader::isCompoundFile(bytes) && !holdsEncryptedPackage(bytes)) || XlsxReader::isZip(bytes)) {
         bytes.clear(); // the reader program reads the file itself
         try {
             StagingTable sheet = XlsProcessReader::read(path.trimmed(), progress);
@@ -97,7 +92,7 @@ void ImportFileLoader::loadSpreadsheetBytes(const QByteArray &bytes, const QStri
     try {
         if (bytes.isEmpty())
             throw ImportFileError(QStringLiteral("Il file \"%1\" è vuoto: non c'è nulla da caricare.").arg(name));
-        if (isCompoundFile(bytes)) // an .xls is only read from its file; here only the lock can be told
+        if (XlsReader::isCompoundFile(bytes)) // an .xls is only read from its file; here only the lock can be told
             throw ImportFileError(holdsEncryptedPackage(bytes)
                                       ? lockedMessage(name)
                                       : QStringLiteral("Il file \"%1\" non si può leggere come foglio di calcolo.").arg(name));

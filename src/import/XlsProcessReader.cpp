@@ -314,7 +314,7 @@ int XlsProcessReader::serve(const QString &path, QIODevice &out)
         if (!file.open(QIODevice::ReadOnly))
             throw ImportFileError(QStringLiteral("Impossibile aprire il file \"%1\": il file non esiste o non è leggibile.")
                                       .arg(QFileInfo(path).fileName()));
-        if (file.peek(4) == QByteArrayLiteral("\xD0\xCF\x11\xE0")) {
+        if (XlsReader::isCompoundFile(file.peek(8))) {
             file.close(); // the library reads the file itself
             grid = XlsReader::read(path, progress);
         } else {

@@ -50,6 +50,11 @@ QString textOf(const FreeXL_CellValue &v)
 
 } // namespace
 
+bool XlsReader::isCompoundFile(const QByteArray &bytes)
+{
+    return bytes.startsWith(QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"));
+}
+
 StagingTable XlsReader::read(const QString &path, const LoadProgress &progress)
 {
     const QString name = QFileInfo(path).fileName();

@@ -12,4 +12,7 @@ class XlsReader
 public:
     // Throws ImportFileError for a file that is damaged or locked with a password.
     static StagingTable read(const QString &path, const LoadProgress &progress = {});
+    // Bytes that begin as a compound file: an Excel 97-2003 workbook, or any workbook
+    // saved with a password.
+    static bool isCompoundFile(const QByteArray &bytes);
 };

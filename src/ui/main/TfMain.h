@@ -5,6 +5,7 @@
 #include "ui/main/TabHost.h"
 
 #include <QMainWindow>
+#include <QHash>
 #include <QMenu>
 #include <QPointer>
 
@@ -245,12 +246,14 @@ private:
     // After a recovery, whatever its end: the status bar says whether the link is there.
     void connRecoveryEnded();
     bool connectionClosedWarning();
-    static void countRows(Dataset &dataset, QLabel *label);
+    void countRows(Dataset &dataset, QLabel *label);
+    // The count each label waits for while its list is still coming, one at most: a list
+    // opened before the last one ended replaces the wait.
+    QHash<QLabel *, QMetaObject::Connection> m_countsAfterFetch;
     void buildViewMenu();
     void openRadioView();
     // Opens a member view in slices: the grid shows its first rows at once.
     void openMemberView(const QString &sql);
-    QPointer<Dataset> m_fetchFailureShown; // the member dataset whose fetch errors reach the display
     void calcolaPercentualePaganti(const QString &grado);
     // Opens the members whose tax code fails the check; a notice when not all fit.
     QString openTaxCodeView();

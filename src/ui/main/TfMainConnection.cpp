@@ -21,6 +21,8 @@ void TfMain::attachConnection()
     dm->Conn.onRecover = [this](const DbError &error) { return ConnRecover(error); };
     dm->Conn.onRestored = [this] { ConnRestored(); };
     connect(&dm->Conn, &Connection::recoveryEnded, this, [this] { connRecoveryEnded(); });
+    // The rest of a member view is read between events, where no handler is there to catch.
+    connect(&dm->ISC, &Dataset::fetchFailed, this, guarded([](const QString &message) { throw DbError(message); }));
     // Back from off line by "Ricarica" or by a recovery.
     connect(&dm->Conn, &Connection::backOnline, this, [this] {
         if (isLoggedIn())
@@ -78,9 +80,7 @@ Connection::RecoverAction TfMain::ConnRecover(const DbError &)
 
 void TfMain::connRecoveryEnded()
 {
-    setStatusText(1, kStatusOpen);
-    if (!dm->Conn.isConnected())
-        setStatusText(1, kStatusClosed);
+    setStatusText(1, dm->Conn.isConnected() ? kStatusOpen : kStatusClosed);
 }
 
 void TfMain::ConnRestored()

@@ -9,30 +9,24 @@
 #include "ui/schools/ClassesTab.h"
 
 #include <QComboBox>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 
-namespace {
-// The count each label waits for, one at most: a view opened before the last one ended
-// replaces the wait.
-QHash<QLabel *, QMetaObject::Connection> g_countsAfterFetch;
-} // namespace
-
 void TfMain::countRows(Dataset &dataset, QLabel *label)
 {
-    QObject::disconnect(g_countsAfterFetch.take(label));
+    QObject::disconnect(m_countsAfterFetch.take(label));
     if (dataset.fetching()) {
         // A count now would force the rest of the rows in before the first screen; the label
         // waits for the last row rather than show a number it would take back.
         label->clear();
-        g_countsAfterFetch.insert(label, QObject::connect(&dataset, &Dataset::fetchFinished, label, guarded([&dataset, label] {
-                                                              g_countsAfterFetch.remove(label);
-                                                              // The operator may have moved along the first rows
-                                                              // meanwhile: this count leaves the cursor where it is.
-                                                              if (dataset.isActive())
-                                                                  label->setText(QString::number(dataset.recordCount()));
-                                                          }),
+        const auto showCount = guarded([this, &dataset, label] {
+            m_countsAfterFetch.remove(label);
+            // The operator may have moved along the first rows meanwhile: this count leaves
+            // the cursor where it is.
+            if (dataset.isActive())
+                label->setText(QString::number(dataset.recordCount()));
+        });
+        m_countsAfterFetch.insert(label, QObject::connect(&dataset, &Dataset::fetchFinished, label, showCount,
                                                           Qt::SingleShotConnection));
         return;
     }

@@ -120,11 +120,6 @@ void TfMain::openRadioView()
 
 void TfMain::openMemberView(const QString &sql)
 {
-    if (m_fetchFailureShown != &dm->ISC) {
-        // The rest of a view is read between events, where no handler is there to catch.
-        connect(&dm->ISC, &Dataset::fetchFailed, this, guarded([](const QString &message) { throw DbError(message); }));
-        m_fetchFailureShown = &dm->ISC;
-    }
     dm->ISC.openInSlices(sql);
 }
 

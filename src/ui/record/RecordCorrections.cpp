@@ -7,13 +7,13 @@
 #include "ui/main/TabHost.h"
 
 #include <QAbstractButton>
-#include <QPlainTextEdit>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 
 namespace {

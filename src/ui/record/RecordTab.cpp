@@ -96,8 +96,7 @@ void RecordTab::Tab2Show()
 
 bool RecordTab::hasMember() const
 {
-    const Dataset &isc = data().ISC;
-    return isc.isActive() && !(isc.isEmpty() && isc.state() == Dataset::State::Browse);
+    return MemberRecord::hasCurrentMember(data());
 }
 
 QString RecordTab::memberDescription() const
